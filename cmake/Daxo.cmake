@@ -1,0 +1,26 @@
+# daxo_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest program per subsystem area; each TEST becomes a ctest case.
+# The program's main() (tests/support) starts a QCoreApplication first.
+function(daxo_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE daxo_test_main ${T_LIBS})
+  set(props TIMEOUT 120)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# daxo_add_library(<name> <sources...>): one static library per subsystem folder.
+function(daxo_add_library name)
+  add_library(${name} STATIC ${ARGN})
+  set(compiled ${ARGN})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A folder with headers only so far still makes a linkable library.
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp "namespace {}\n")
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+  endif()
+  target_include_directories(${name} PUBLIC ${DAXO_SRC_DIR})
+endfunction()

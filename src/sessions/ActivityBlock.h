@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace daxo {
+
+// A stretch of work on one project in one application: what is uploaded.
+struct ActivityBlock {
+    QString clientBlockId;
+    QDateTime startedAt;
+    QDateTime endedAt;
+    QString appName;
+    QString appCategory;                 // an AppCategory word
+    QString folderUuid;
+    double confidence = 0;               // two decimals
+    QStringList matchedTerms;            // at most 10, first appearance first
+    std::optional<QString> documentBasename;
+    double weightedConfidenceSeconds = 0;
+    bool dirty = true;
+    std::optional<QDateTime> uploadedAt;
+    std::optional<QString> rejectedReason;
+
+    bool operator==(const ActivityBlock&) const = default;
+};
+
+} // namespace daxo

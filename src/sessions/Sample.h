@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace daxo {
+
+// One observation of the front window, made by one sampler tick.
+struct Sample {
+    QDateTime at;
+    QString appName;
+    std::optional<QString> bundleId;
+    QString title;                       // "" without a window or title
+    std::optional<QString> documentPath;
+    std::optional<QString> url;          // without user, password, query and fragment
+    double idleSeconds = 0;
+    bool isFullScreen = false;
+
+    bool operator==(const Sample&) const = default;
+};
+
+} // namespace daxo

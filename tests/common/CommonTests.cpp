@@ -1,0 +1,106 @@
+#include "common/Clock.h"
+#include "common/Iso.h"
+#include "common/Rounding.h"
+#include "common/Url.h"
+#include "common/Uuid.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+TEST(Iso, WritesUtcWholeSecondsWithZ)
+{
+    const auto t = QDateTime::fromMSecsSinceEpoch(1741079700999, Qt::UTC); // 2025-03-04 09:15:00.999
+    EXPECT_EQ(iso::format(t), "2025-03-04T09:15:00Z");
+    const auto local = t.toTimeZone(QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(iso::format(local), "2025-03-04T09:15:00Z");
+    EXPECT_EQ(iso::format(QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)), "1969-12-31T23:59:59Z");
+}
+
+TEST(Iso, ReadsOnlyItsOwnForm)
+{
+    const auto t = iso::parse("2025-03-04T09:15:00Z");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->toMSecsSinceEpoch(), 1741079700000);
+    EXPECT_EQ(iso::format(*t), "2025-03-04T09:15:00Z");
+    for (const char* bad : {"", "2025-03-04", "2025-03-04T09:15:00", "2025-03-04T09:15:00.250Z",
+                            "2025-03-04T09:15:00+01:00", "2025-13-04T09:15:00Z", "2025-02-30T09:15:00Z",
+                            " 2025-03-04T09:15:00Z", "garbage"})
+        EXPECT_FALSE(iso::parse(bad)) << bad;
+}
+
+TEST(Uuid, CanonicalUpperCaseAndRandom)
+{
+    static const QRegularExpression form("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    const QString a = newUuidText();
+    EXPECT_EQ(a.size(), 36);
+    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+    EXPECT_NE(a, newUuidText());
+}
+
+TEST(Rounding, HalfAwayFromZero)
+{
+    struct Case { double in; int decimals; double out; };
+    for (const Case& c : {Case{0.125, 2, 0.13}, Case{-0.125, 2, -0.13}, Case{0.333, 2, 0.33}, Case{0.52, 2, 0.52},
+                          Case{2340.0 / 4500.0, 2, 0.52}, Case{0.285, 2, 0.28} /* 28.4999… in binary */,
+                          Case{2.5, 0, 3.0}, Case{-2.5, 0, -3.0}, Case{1.0, 2, 1.0}, Case{0.0, 2, 0.0}})
+        EXPECT_DOUBLE_EQ(roundHalfAwayFromZero(c.in, c.decimals), c.out) << c.in;
+}
+
+TEST(Url, HostOfOddAddresses)
+{
+    struct Case { const char* in; std::optional<QString> host; };
+    const Case cases[] = {
+        {"https://example.com/a?b=c#d", "example.com"},
+        {"https://User:Secret@Example.COM:8443/path", "example.com"}, // hosts compare lower-case
+        {"http://[::1]:8080/", "::1"},
+        {"https://www.bank.example", "www.bank.example"},
+        {"example.com", std::nullopt},           // no scheme: a path
+        {"example.com/page", std::nullopt},
+        {"https://exa mple.com/", std::nullopt},  // a space does not parse
+        {"https://example.com/a b", std::nullopt},
+        {"https://example.com:99999/", std::nullopt},
+        {"file:///Users/a/Plan.pdf", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(url::host(c.in), c.host) << c.in;
+}
+
+TEST(Url, StripsCredentialsQueryAndFragment)
+{
+    EXPECT_EQ(url::withoutCredentialsQueryFragment("https://u:p@example.com:8443/a/b?q=1#top"),
+              "https://example.com:8443/a/b");
+    EXPECT_EQ(url::withoutCredentialsQueryFragment("https://example.com"), "https://example.com");
+    EXPECT_EQ(url::withoutCredentialsQueryFragment("not a url"), std::nullopt);
+}
+
+TEST(Url, PercentDecodeFailsExplicitly)
+{
+    struct Case { const char* in; std::optional<QString> out; };
+    const Case cases[] = {
+        {"Site%20Plan.pdf", "Site Plan.pdf"},
+        {"plain", "plain"},
+        {"%C3%A9t%C3%A9", QString::fromUtf8("été")},
+        {"%e2%82%ac", QString::fromUtf8("€")},
+        {"100%", std::nullopt},
+        {"%4", std::nullopt},
+        {"%zz", std::nullopt},
+        {"%C3", std::nullopt}, // not UTF-8 on its own
+        {"%FF", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(url::percentDecode(c.in), c.out) << c.in;
+    EXPECT_EQ(url::percentDecode(QString::fromUtf8("🏠%20x")), QString::fromUtf8("🏠 x"));
+}
+
+TEST(Clock, ManualClockMovesOnlyWhenTold)
+{
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
+    EXPECT_EQ(clock.now().toSecsSinceEpoch(), 1000);
+    clock.advance(2.5);
+    EXPECT_EQ(clock.now().toMSecsSinceEpoch(), 1002500);
+    EXPECT_DOUBLE_EQ(secondsBetween(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC), clock.now()), 2.5);
+}

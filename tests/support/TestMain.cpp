@@ -1,0 +1,11 @@
+// Every test program runs inside a QCoreApplication, so services, timers and
+// coroutines behave as in the application.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,60 @@
+#include "Command.h"
+
+#include <cstdio>
+
+namespace daxoctl {
+
+static std::vector<Command>& registry()
+{
+    static std::vector<Command> all;
+    return all;
+}
+
+Registration::Registration(Command command) { registry().push_back(std::move(command)); }
+
+const std::vector<Command>& commands() { return registry(); }
+
+bool Args::flag(const QString& name) { return m_args.removeAll(name) > 0; }
+
+std::optional<QString> Args::option(const QString& name)
+{
+    const qsizetype i = m_args.indexOf(name);
+    if (i < 0)
+        return std::nullopt;
+    if (i + 1 >= m_args.size())
+        throw UsageError(QStringLiteral("%1 needs a value").arg(name).toStdString());
+    const QString value = m_args.at(i + 1);
+    m_args.remove(i, 2);
+    return value;
+}
+
+QString Args::required(const QString& name)
+{
+    auto value = option(name);
+    if (!value)
+        throw UsageError(QStringLiteral("%1 is required").arg(name).toStdString());
+    return *value;
+}
+
+QStringList Args::positional()
+{
+    for (const QString& a : m_args)
+        if (a.startsWith(QLatin1String("--")))
+            throw UsageError(QStringLiteral("unknown option %1").arg(a).toStdString());
+    return m_args;
+}
+
+void out(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void err(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+} // namespace daxoctl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace daxoctl {
+
+// Bad arguments or an unreadable or malformed input file: exit 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The operation itself failed (a service error, say): exit 1.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Command {
+    QString name;
+    QString usage;   // the arguments, for the help text
+    // Receives the arguments after the command name; returns the exit code.
+    std::function<int(const QStringList& args)> run;
+};
+
+// Commands register themselves from their own file:
+//   static const daxoctl::Registration reg{{"duration", "SECONDS", run}};
+struct Registration {
+    explicit Registration(Command command);
+};
+
+const std::vector<Command>& commands();
+
+// Shared argument helpers. Each throws UsageError with a one-line message.
+class Args {
+public:
+    explicit Args(QStringList args) : m_args(std::move(args)) {}
+    // Removes "--name" and returns whether it was there.
+    bool flag(const QString& name);
+    // Removes "--name VALUE" and returns VALUE (absent when not given).
+    std::optional<QString> option(const QString& name);
+    QString required(const QString& name);
+    // The remaining words; fails on any left-over "--option".
+    QStringList positional();
+
+private:
+    QStringList m_args;
+};
+
+// Writes one line to stdout / stderr as UTF-8.
+void out(const QString& line);
+void err(const QString& line);
+
+} // namespace daxoctl
