@@ -24,3 +24,16 @@ function(daxo_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${DAXO_SRC_DIR})
 endfunction()
+
+# daxo_add_test_folder(LIBS ...): every *Tests.cpp in the current folder is a
+# test program of its own, linked with LIBS; every *.cmake file beside them is
+# included, for tests that need more (fixtures, environment, serial runs).
+function(daxo_add_test_folder)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+  foreach(file IN LISTS test_files)
+    get_filename_component(stem ${file} NAME_WE)
+    daxo_add_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
+  endforeach()
+endfunction()
