@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+// JSON convention: see MatcherRule.h (toJson / xFromJson, dates via daxo::iso).
+
+namespace daxo {
+
+// One project (a folder of the service).
+struct VocabProject {
+    QString uuid;
+    QString name;
+    std::optional<QString> propertyAddress;
+
+    bool operator==(const VocabProject&) const = default;
+};
+
+struct VocabContact {
+    QString name;
+    std::optional<QString> address;
+
+    bool operator==(const VocabContact&) const = default;
+};
+
+struct VocabCompany {
+    QString name;
+    std::optional<QString> address;
+
+    bool operator==(const VocabCompany&) const = default;
+};
+
+// The synced projects, contacts and companies and the token index derived
+// from them. Only rebuild() changes the derived maps; callers that edit the
+// lists call it before handing the value on.
+struct Vocabulary {
+    QList<VocabProject> projects;
+    QList<VocabContact> contacts;
+    QList<VocabCompany> companies;
+    std::optional<QDateTime> syncedAt;
+
+    // Derived by rebuild(), never stored.
+    QHash<QString, QString> display;         // token -> first written form
+    QHash<QString, QSet<QString>> index;     // token -> project uuids
+    QHash<QString, QString> namesByFolder;   // project uuid -> name
+
+    void rebuild();
+    std::optional<QString> projectName(const QString& uuid) const;
+
+    bool operator==(const Vocabulary&) const = default;
+};
+
+QJsonObject toJson(const VocabProject& project);
+QJsonObject toJson(const VocabContact& contact);
+QJsonObject toJson(const VocabCompany& company);
+// "syncedAt" is omitted when absent; the derived maps are never written.
+QJsonObject toJson(const Vocabulary& vocabulary);
+
+std::optional<VocabProject> vocabProjectFromJson(const QJsonValue& value);
+std::optional<VocabContact> vocabContactFromJson(const QJsonValue& value);
+std::optional<VocabCompany> vocabCompanyFromJson(const QJsonValue& value);
+// Missing or null lists are empty; the result is already rebuilt.
+std::optional<Vocabulary> vocabularyFromJson(const QJsonValue& value);
+
+} // namespace daxo
