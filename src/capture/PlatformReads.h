@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// What the sampler reads from the desktop at every tick, behind interfaces so
+// that the tick can be exercised with fakes and the desktop layer replaced.
+namespace daxo {
+
+// The application that owns the front window.
+struct FrontApplication {
+    std::optional<QString> name;       // absent when nothing names it
+    std::optional<QString> bundleId;   // desktop-entry id, lower case
+    qint32 pid = 0;                    // 0 when unknown
+
+    bool operator==(const FrontApplication&) const = default;
+};
+
+class FrontApplicationSource {
+public:
+    virtual ~FrontApplicationSource() = default;
+    // Absent when no window is in front.
+    virtual std::optional<FrontApplication> frontApplication() = 0;
+};
+
+class IdleTimeSource {
+public:
+    virtual ~IdleTimeSource() = default;
+    // Seconds since the last keyboard or pointer input.
+    virtual double idleSeconds() = 0;
+};
+
+class AccessTrust {
+public:
+    virtual ~AccessTrust() = default;
+    // Whether window information can be read at all right now.
+    virtual bool isTrusted() = 0;
+};
+
+} // namespace daxo

@@ -1,0 +1,260 @@
+#include "capture/Sampler.h"
+
+#include "capture/catalog/AppCatalog.h"
+#include "common/Url.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace daxo {
+
+// State shared by the sampler, its ticking thread and the calls posted to the
+// main thread, so that neither side can outlive what it touches.
+struct Sampler::Shared : std::enable_shared_from_this<Shared> {
+    Platform platform;
+    const Clock* clock;
+    qint64 ownPid = QCoreApplication::applicationPid();
+
+    // Touched on the main thread only.
+    Sampler* owner = nullptr;
+    // Bumped by start(), stop() and destruction: a tick of an older
+    // generation delivers nothing and calls no closure.
+    std::atomic<quint64> generation{0};
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool closing = false;   // guarded by mutex
+
+    bool current(quint64 gen) const { return owner && generation.load() == gen; }
+
+    // Runs fn(owner) on the main thread and returns its value; absent when
+    // the sampler was stopped or destroyed meanwhile. `direct` is a tick()
+    // made on the main thread itself.
+    template <class R, class F>
+    std::optional<R> onMain(quint64 gen, bool direct, F fn)
+    {
+        if (direct)
+            return fn(*owner);
+        struct Box {
+            std::optional<R> value;
+            bool done = false;
+        };
+        auto box = std::make_shared<Box>();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = shared_from_this(), gen, fn, box] {
+                std::optional<R> value;
+                if (self->current(gen))
+                    value = fn(*self->owner);
+                std::lock_guard lock(self->mutex);
+                box->value = std::move(value);
+                box->done = true;
+                self->wake.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return box->done || closing; });
+        return box->done ? box->value : std::nullopt;
+    }
+
+    template <class F>
+    void deliver(quint64 gen, bool direct, F fn)
+    {
+        if (direct) {
+            fn(*owner);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = shared_from_this(), gen, fn] {
+                if (self->current(gen))
+                    fn(*self->owner);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void tick(quint64 gen, bool direct);
+};
+
+void Sampler::Shared::tick(quint64 gen, bool direct)
+{
+    const QDateTime now = clock->now();
+    const auto report = [&](const SamplerStatus& status) {
+        deliver(gen, direct, [status](Sampler& s) {
+            if (s.onStatus)
+                s.onStatus(status);
+        });
+    };
+
+    const auto gated = onMain<std::optional<SamplerStatus>>(gen, direct, [](Sampler& s) {
+        return s.gate ? s.gate() : std::nullopt;
+    });
+    if (!gated)
+        return;   // stopped meanwhile
+    if (*gated) {
+        report(**gated);
+        return;
+    }
+
+    if (!platform.trust->isTrusted()) {
+        report(SamplerStatus::needsAccessibility());
+        return;
+    }
+
+    const std::optional<FrontApplication> app = platform.front->frontApplication();
+    if (!app || !app->name || app->name->isEmpty() || app->pid == ownPid) {
+        report(SamplerStatus::idle());
+        return;
+    }
+    const QString name = *app->name;
+
+    const auto tracked = onMain<bool>(gen, direct, [bundleId = app->bundleId, name](Sampler& s) {
+        return s.isTracked ? s.isTracked(bundleId, name) : false;
+    });
+    if (!tracked)
+        return;
+    if (!*tracked) {
+        report(SamplerStatus::appNotTracked(name));
+        return;
+    }
+
+    const bool wantsURL = AppCatalog::isBrowser(app->bundleId);
+    const std::optional<AXWindowInfo> window = platform.probe->focusedWindow(app->pid, wantsURL);
+    const QString title = window ? window->title : QString();
+    if (AppCatalog::isPrivateWindow(title)) {
+        report(SamplerStatus::privateWindow());
+        return;
+    }
+
+    std::optional<QString> address;
+    if (window && window->url) {
+        const QString& read = *window->url;
+        if (AppCatalog::isIgnoredDomain(url::host(read))) {
+            report(SamplerStatus::privateWindow());
+            return;
+        }
+        if (url::parse(read)) {
+            const auto cleaned = url::withoutCredentialsQueryFragment(read);
+            if (cleaned && !cleaned->isEmpty())
+                address = cleaned;
+        } else {
+            address = read;
+        }
+    }
+
+    const double idle = platform.idle->idleSeconds();
+
+    Sample sample;
+    sample.at = now;
+    sample.appName = name;
+    sample.bundleId = app->bundleId;
+    sample.title = title;
+    sample.documentPath = window ? window->documentPath : std::nullopt;
+    sample.isFullScreen = window && window->isFullScreen;
+    sample.url = address;
+    sample.idleSeconds = idle;
+    deliver(gen, direct, [sample](Sampler& s) {
+        if (s.onSample)
+            s.onSample(sample);
+    });
+
+    report(idle >= idleAfterSeconds ? SamplerStatus::idle() : SamplerStatus::tracking(name));
+}
+
+// Lives on the ticking thread and owns the timer there.
+class Sampler::Worker : public QObject {
+public:
+    explicit Worker(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+    void run(quint64 gen)
+    {
+        if (!m_timer) {
+            m_timer = new QTimer(this);
+            // Coarse timers may fire 5 % late: well within the allowed half second.
+            m_timer->setTimerType(Qt::CoarseTimer);
+            connect(m_timer, &QTimer::timeout, this, [this] {
+                m_timer->setInterval(intervalMsecs);
+                m_shared->tick(m_gen, false);
+            });
+        }
+        m_gen = gen;
+        m_timer->start(firstTickMsecs);
+    }
+
+    void halt()
+    {
+        if (m_timer)
+            m_timer->stop();
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+    QTimer* m_timer = nullptr;
+    quint64 m_gen = 0;
+};
+
+Sampler::Sampler(Platform platform, const Clock& clock, QObject* parent)
+    : QObject(parent), m_shared(std::make_shared<Shared>())
+{
+    Q_ASSERT(platform.trust && platform.front && platform.probe && platform.idle);
+    m_shared->platform = std::move(platform);
+    m_shared->clock = &clock;
+    m_shared->owner = this;
+}
+
+Sampler::~Sampler()
+{
+    m_shared->owner = nullptr;
+    ++m_shared->generation;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->closing = true;
+        m_shared->wake.notify_all();
+    }
+    if (m_thread) {
+        // A tick waiting for the main thread was released above; one in a
+        // platform read finishes it (each read is bounded) and stops.
+        m_thread->quit();
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void Sampler::start()
+{
+    stop();
+    if (!m_thread) {
+        m_thread = new QThread;
+        m_thread->setObjectName(QStringLiteral("daxo-sampler"));
+        m_worker = new Worker(m_shared);
+        m_worker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread->start(QThread::LowPriority);
+    }
+    const quint64 gen = m_shared->generation.load();
+    QMetaObject::invokeMethod(m_worker, [w = m_worker, gen] { w->run(gen); }, Qt::QueuedConnection);
+    m_running = true;
+}
+
+void Sampler::stop()
+{
+    ++m_shared->generation;
+    if (m_running) {
+        QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->halt(); }, Qt::QueuedConnection);
+        m_running = false;
+    }
+    if (onStatus)
+        onStatus(SamplerStatus::stopped());
+}
+
+void Sampler::tick()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    m_shared->tick(m_shared->generation.load(), true);
+}
+
+} // namespace daxo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "capture/PlatformReads.h"
+#include "capture/SamplerStatus.h"
+#include "capture/WindowInfo.h"
+#include "common/Clock.h"
+#include "sessions/Sample.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QThread;
+
+namespace daxo {
+
+// The only source of observations. While running it ticks on a thread of its
+// own: first 1 s after start(), then every 5 s. Each tick reports exactly one
+// status and, when the user may be observed, one sample before it.
+//
+// Create, configure, start and stop it on the main thread. The gate and the
+// allowed-application test are called on the main thread, synchronously for
+// the ticking thread; the main thread itself never waits for a tick.
+// onSample and onStatus are called on the main thread, in tick order, and
+// nothing from a tick that began before the latest start() or stop() is
+// delivered after it.
+class Sampler : public QObject {
+    Q_OBJECT
+public:
+    // The desktop reads of a tick; all are required. They are used on the
+    // ticking thread only (or on the caller's thread by tick()).
+    struct Platform {
+        std::shared_ptr<AccessTrust> trust;
+        std::shared_ptr<FrontApplicationSource> front;
+        std::shared_ptr<WindowProbe> probe;
+        std::shared_ptr<IdleTimeSource> idle;
+    };
+
+    static constexpr int firstTickMsecs = 1000;
+    static constexpr int intervalMsecs = 5000;
+    static constexpr double idleAfterSeconds = 900;
+
+    explicit Sampler(Platform platform, const Clock& clock = SystemClock::instance(),
+                     QObject* parent = nullptr);
+    ~Sampler() override;
+
+    // Install these before start(); all are optional.
+    std::function<void(const Sample&)> onSample;
+    std::function<void(const SamplerStatus&)> onStatus;
+    // Whether the application may be sampled; false when not installed.
+    std::function<bool(const std::optional<QString>& bundleId, const QString& appName)> isTracked;
+    // A status that forbids sampling right now, or absent to go on.
+    std::function<std::optional<SamplerStatus>()> gate;
+
+    // Restarts when running: reports stopped, then ticks 1 s later.
+    void start();
+    // Reports stopped, running or not.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    // One tick, run synchronously on the calling thread, which must be the
+    // sampler's own (the main thread). Callbacks are called directly.
+    void tick();
+
+private:
+    struct Shared;
+    class Worker;
+    std::shared_ptr<Shared> m_shared;
+    QThread* m_thread = nullptr;
+    Worker* m_worker = nullptr;
+    bool m_running = false;
+};
+
+} // namespace daxo
