@@ -68,6 +68,7 @@ public:
     static bool sessionBusAvailable();
 
 private:
+    std::mutex m_mutex;
     int m_timeoutMs;
 };
 
@@ -116,8 +117,9 @@ Q_SIGNALS:
     void persistentChanged(bool persistent);
 
 private:
-    KeychainBackend& active();
-    void fallBackToMemory();
+    // Runs `call` on the store; moves to memory for good when the store fails.
+    template <typename Call>
+    auto run(Call call);
 
     mutable std::mutex m_mutex;
     std::unique_ptr<KeychainBackend> m_backend;
