@@ -1,0 +1,398 @@
+#include "capture/Sampler.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <variant>
+
+using namespace daxo;
+
+namespace {
+
+struct FakeDesktop : AccessTrust, FrontApplicationSource, IdleTimeSource, WindowProbe {
+    std::atomic<bool> trusted = true;
+    std::optional<FrontApplication> front;
+    std::optional<AXWindowInfo> window;
+    double idle = 3;
+    // What the tick asked of the window probe.
+    std::atomic<int> probeCalls = 0;
+    std::optional<bool> lastWantsURL;
+    qint32 lastPid = 0;
+
+    bool isTrusted() override { return trusted; }
+    std::optional<FrontApplication> frontApplication() override { return front; }
+    double idleSeconds() override { return idle; }
+    std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override
+    {
+        ++probeCalls;
+        lastPid = pid;
+        lastWantsURL = wantsURL;
+        return window;
+    }
+};
+
+using Event = std::variant<Sample, SamplerStatus>;
+
+class SamplerTick : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
+    ManualClock clock;
+    Sampler sampler{{desktop, desktop, desktop, desktop}, clock};
+    std::vector<Event> events;
+    std::vector<std::pair<std::optional<QString>, QString>> trackedAsked;
+
+    void SetUp() override
+    {
+        desktop->front = FrontApplication{QStringLiteral("Firefox"), QStringLiteral("firefox"), 4242};
+        desktop->window = AXWindowInfo{QStringLiteral("Plan – Mozilla Firefox"), std::nullopt, false,
+                                       QStringLiteral("https://example.com/plan")};
+        sampler.onSample = [this](const Sample& s) { events.emplace_back(s); };
+        sampler.onStatus = [this](const SamplerStatus& s) { events.emplace_back(s); };
+        sampler.isTracked = [this](const std::optional<QString>& bundleId, const QString& name) {
+            trackedAsked.emplace_back(bundleId, name);
+            return true;
+        };
+    }
+
+    // The single status of one tick, and its sample if it made one.
+    std::pair<SamplerStatus, std::optional<Sample>> tickOnce()
+    {
+        events.clear();
+        sampler.tick();
+        EXPECT_GE(events.size(), 1u);
+        EXPECT_LE(events.size(), 2u);
+        EXPECT_TRUE(std::holds_alternative<SamplerStatus>(events.back())) << "the status comes last";
+        std::optional<Sample> sample;
+        if (events.size() == 2)
+            sample = std::get<Sample>(events.front());
+        return {std::get<SamplerStatus>(events.back()), sample};
+    }
+};
+
+TEST_F(SamplerTick, GateStatusEndsTheTickBeforeAnyDesktopRead)
+{
+    const QDateTime until = addSeconds(clock.now(), 600);
+    for (const SamplerStatus& gated : {SamplerStatus::signedOut(), SamplerStatus::paused(until),
+                                       SamplerStatus::outsideWorkHours(), SamplerStatus::stopped()}) {
+        sampler.gate = [gated] { return std::optional(gated); };
+        desktop->trusted = false;   // would say needsAccessibility if read
+        const auto [status, sample] = tickOnce();
+        EXPECT_EQ(status, gated) << samplerStatusWord(gated.kind).toStdString();
+        EXPECT_FALSE(sample);
+    }
+    EXPECT_TRUE(trackedAsked.empty());
+    EXPECT_EQ(desktop->probeCalls, 0);
+}
+
+TEST_F(SamplerTick, AbsentGateLetsTheTickGoOn)
+{
+    sampler.gate = [] { return std::optional<SamplerStatus>(); };
+    EXPECT_EQ(tickOnce().first, SamplerStatus::tracking("Firefox"));
+}
+
+TEST_F(SamplerTick, UntrustedReportsNeedsAccessibilityEvenForAnAllowedApp)
+{
+    desktop->trusted = false;
+    const auto [status, sample] = tickOnce();
+    EXPECT_EQ(status, SamplerStatus::needsAccessibility());
+    EXPECT_FALSE(sample);
+    EXPECT_TRUE(trackedAsked.empty());
+}
+
+TEST_F(SamplerTick, NothingUsableInFrontIsIdleWithoutSample)
+{
+    const std::vector<std::optional<FrontApplication>> fronts = {
+        std::nullopt,
+        FrontApplication{std::nullopt, QStringLiteral("firefox"), 4242},
+        FrontApplication{QString(), QStringLiteral("firefox"), 4242},
+        // This process itself.
+        FrontApplication{QStringLiteral("DAXO Activity"), QStringLiteral("daxo-activity"),
+                         qint32(QCoreApplication::applicationPid())},
+    };
+    for (const auto& front : fronts) {
+        desktop->front = front;
+        const auto [status, sample] = tickOnce();
+        EXPECT_EQ(status, SamplerStatus::idle());
+        EXPECT_FALSE(sample);
+    }
+    EXPECT_TRUE(trackedAsked.empty());
+    EXPECT_EQ(desktop->probeCalls, 0);
+}
+
+TEST_F(SamplerTick, AppNotAllowedIsReportedByNameAndItsWindowIsNotRead)
+{
+    desktop->front = FrontApplication{QStringLiteral("Terminal"), std::nullopt, 77};
+    sampler.isTracked = [this](const std::optional<QString>& b, const QString& n) {
+        trackedAsked.emplace_back(b, n);
+        return false;
+    };
+    const auto [status, sample] = tickOnce();
+    EXPECT_EQ(status, SamplerStatus::appNotTracked("Terminal"));
+    EXPECT_FALSE(sample);
+    ASSERT_EQ(trackedAsked.size(), 1u);
+    EXPECT_EQ(trackedAsked[0].first, std::nullopt);
+    EXPECT_EQ(trackedAsked[0].second, "Terminal");
+    EXPECT_EQ(desktop->probeCalls, 0);
+}
+
+TEST_F(SamplerTick, WithoutAllowedApplicationTestNothingIsTracked)
+{
+    sampler.isTracked = nullptr;
+    EXPECT_EQ(tickOnce().first, SamplerStatus::appNotTracked("Firefox"));
+}
+
+TEST_F(SamplerTick, PrivateWindowsAndIgnoredSitesAreNeverSampled)
+{
+    struct Case {
+        QString title;
+        QString url;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Mozilla Firefox Private Browsing"), QStringLiteral("https://example.com/")},
+        {QStringLiteral("New Incognito tab - Google Chrome"), QStringLiteral("https://example.com/")},
+        {QStringLiteral("Accounts"), QStringLiteral("https://secure.chase.com/web/auth?x=1")},
+        {QStringLiteral("PayPal"), QStringLiteral("https://user:pw@www.paypal.com/")},
+    };
+    for (const Case& c : cases) {
+        desktop->window = AXWindowInfo{c.title, std::nullopt, false, c.url};
+        const auto [status, sample] = tickOnce();
+        EXPECT_EQ(status, SamplerStatus::privateWindow()) << c.title.toStdString();
+        EXPECT_FALSE(sample);
+    }
+}
+
+TEST_F(SamplerTick, PageAddressIsCleanedOrKeptAsRead)
+{
+    struct Case {
+        QString read;
+        std::optional<QString> sampled;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("https://ann:secret@example.com:8443/a/b?token=1#top"),
+         QStringLiteral("https://example.com:8443/a/b")},
+        {QStringLiteral("https://example.com/plan"), QStringLiteral("https://example.com/plan")},
+        // Rejected by the parser: reaches the sample unchanged.
+        {QStringLiteral("https://exa mple.com/a b?q=1"), QStringLiteral("https://exa mple.com/a b?q=1")},
+        // Nothing left once the query is gone.
+        {QStringLiteral("?q=1"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        desktop->window = AXWindowInfo{QStringLiteral("Plan"), std::nullopt, false, c.read};
+        const auto [status, sample] = tickOnce();
+        ASSERT_TRUE(sample) << c.read.toStdString();
+        EXPECT_EQ(sample->url, c.sampled) << c.read.toStdString();
+        EXPECT_EQ(status, SamplerStatus::tracking("Firefox"));
+    }
+}
+
+TEST_F(SamplerTick, SampleCarriesTheTickAndTheWindow)
+{
+    desktop->front = FrontApplication{QStringLiteral("LibreOffice Writer"),
+                                      QStringLiteral("libreoffice-writer"), 99};
+    desktop->window = AXWindowInfo{QStringLiteral("Plan.odt - LibreOffice Writer"),
+                                   QStringLiteral("/home/a/Plan.odt"), true, std::nullopt};
+    desktop->idle = 12.5;
+    const QDateTime tickTime = clock.now();
+    const auto [status, sample] = tickOnce();
+    ASSERT_TRUE(sample);
+    Sample expected;
+    expected.at = tickTime;
+    expected.appName = QStringLiteral("LibreOffice Writer");
+    expected.bundleId = QStringLiteral("libreoffice-writer");
+    expected.title = QStringLiteral("Plan.odt - LibreOffice Writer");
+    expected.documentPath = QStringLiteral("/home/a/Plan.odt");
+    expected.isFullScreen = true;
+    expected.idleSeconds = 12.5;
+    EXPECT_EQ(*sample, expected);
+    EXPECT_EQ(status, SamplerStatus::tracking("LibreOffice Writer"));
+    EXPECT_EQ(desktop->lastPid, 99);
+    EXPECT_EQ(desktop->lastWantsURL, false);
+}
+
+TEST_F(SamplerTick, AddressIsAskedOfBrowsersOnly)
+{
+    tickOnce();
+    EXPECT_EQ(desktop->lastWantsURL, true);
+    desktop->front = FrontApplication{QStringLiteral("Google Meet"),
+                                      QStringLiteral("chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan-default"), 5};
+    tickOnce();
+    EXPECT_EQ(desktop->lastWantsURL, false) << "an installed web app is not a browser";
+}
+
+TEST_F(SamplerTick, NoFocusedWindowStillSamples)
+{
+    desktop->window = std::nullopt;
+    const auto [status, sample] = tickOnce();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->title, "");
+    EXPECT_EQ(sample->documentPath, std::nullopt);
+    EXPECT_EQ(sample->url, std::nullopt);
+    EXPECT_FALSE(sample->isFullScreen);
+    EXPECT_EQ(status, SamplerStatus::tracking("Firefox"));
+}
+
+TEST_F(SamplerTick, IdleUserStillGetsTheSampleThenIdle)
+{
+    for (const auto& [idle, expected] :
+         std::vector<std::pair<double, SamplerStatus>>{{899.9, SamplerStatus::tracking("Firefox")},
+                                                       {900, SamplerStatus::idle()},
+                                                       {901, SamplerStatus::idle()}}) {
+        desktop->idle = idle;
+        const auto [status, sample] = tickOnce();
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(sample->idleSeconds, idle);
+        EXPECT_EQ(status, expected) << idle;
+    }
+}
+
+TEST(SamplerStatusWords, RoundTrip)
+{
+    using K = SamplerStatus::Kind;
+    const QStringList words = {"tracking", "paused", "appNotTracked", "idle", "outsideWorkHours",
+                               "privateWindow", "needsAccessibility", "signedOut", "stopped"};
+    for (const QString& w : words) {
+        const auto kind = samplerStatusKindFromWord(w);
+        ASSERT_TRUE(kind) << w.toStdString();
+        EXPECT_EQ(samplerStatusWord(*kind), w);
+    }
+    EXPECT_FALSE(samplerStatusKindFromWord("Tracking"));
+    EXPECT_NE(SamplerStatus::tracking("A"), SamplerStatus::tracking("B"));
+    EXPECT_NE(SamplerStatus::tracking("A"), SamplerStatus::appNotTracked("A"));
+    EXPECT_EQ(SamplerStatus().kind, K::Stopped);
+}
+
+// The sampler running on its own thread, with the real timer.
+class SamplerRunning : public SamplerTick {
+protected:
+    std::vector<bool> deliveredOnMain;
+    std::atomic<int> closuresOffMain = 0;
+
+    void SetUp() override
+    {
+        SamplerTick::SetUp();
+        sampler.onStatus = [this](const SamplerStatus& s) {
+            deliveredOnMain.push_back(QThread::currentThread() == qApp->thread());
+            events.emplace_back(s);
+        };
+        sampler.gate = [this] {
+            if (QThread::currentThread() != qApp->thread())
+                ++closuresOffMain;
+            return std::optional<SamplerStatus>();
+        };
+        sampler.isTracked = [this](const std::optional<QString>&, const QString&) {
+            if (QThread::currentThread() != qApp->thread())
+                ++closuresOffMain;
+            return true;
+        };
+    }
+
+    // Runs the main event loop until `n` statuses arrived or `msecs` passed.
+    void waitForStatuses(size_t n, int msecs)
+    {
+        QDeadlineTimer deadline(msecs);
+        while (statusCount() < n && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    size_t statusCount() const
+    {
+        return size_t(std::count_if(events.begin(), events.end(),
+                                    [](const Event& e) { return std::holds_alternative<SamplerStatus>(e); }));
+    }
+    std::vector<SamplerStatus> statuses() const
+    {
+        std::vector<SamplerStatus> out;
+        for (const Event& e : events)
+            if (auto s = std::get_if<SamplerStatus>(&e))
+                out.push_back(*s);
+        return out;
+    }
+};
+
+TEST_F(SamplerRunning, FirstTickOneSecondAfterStartWithClosuresOnTheMainThread)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sampler.start();
+    EXPECT_TRUE(sampler.isRunning());
+    ASSERT_EQ(statuses(), std::vector{SamplerStatus::stopped()}) << "start() begins with stop()";
+    waitForStatuses(2, 3000);
+    const qint64 firstTickAfter = elapsed.elapsed();
+    ASSERT_EQ(statusCount(), 2u);
+    EXPECT_GE(firstTickAfter, 900);
+    EXPECT_LT(firstTickAfter, 2500);
+    EXPECT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<Sample>(events[1])) << "the sample comes before its status";
+    EXPECT_EQ(closuresOffMain, 0);
+    for (bool onMain : deliveredOnMain)
+        EXPECT_TRUE(onMain);
+
+    sampler.stop();
+    EXPECT_FALSE(sampler.isRunning());
+    EXPECT_EQ(statuses().back(), SamplerStatus::stopped());
+    const size_t afterStop = events.size();
+    QDeadlineTimer quiet(1500);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events.size(), afterStop) << "nothing ticks once stopped";
+}
+
+TEST_F(SamplerRunning, StartWhileRunningRestartsTheTimer)
+{
+    sampler.start();
+    waitForStatuses(2, 3000);
+    ASSERT_EQ(statusCount(), 2u);
+    events.clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sampler.start();
+    EXPECT_EQ(statuses(), std::vector{SamplerStatus::stopped()});
+    waitForStatuses(2, 3000);
+    EXPECT_GE(elapsed.elapsed(), 900);
+    EXPECT_LT(elapsed.elapsed(), 2500) << "ticks again one second after the restart";
+    EXPECT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
+}
+
+TEST_F(SamplerRunning, TickCutShortByStopDeliversNothing)
+{
+    // A gate that stops the sampler while the tick waits for it: the tick
+    // must not deliver anything after the stopped status.
+    sampler.gate = [this] {
+        sampler.stop();
+        return std::optional<SamplerStatus>();
+    };
+    sampler.start();
+    waitForStatuses(2, 3000);
+    QDeadlineTimer quiet(300);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(statuses(), (std::vector{SamplerStatus::stopped(), SamplerStatus::stopped()}));
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(SamplerLifetime, DestroyedWhileATickWaitsForTheMainThread)
+{
+    auto desktop = std::make_shared<FakeDesktop>();
+    auto sampler = std::make_unique<Sampler>(Sampler::Platform{desktop, desktop, desktop, desktop});
+    std::atomic<int> gateCalls = 0;
+    sampler->gate = [&] {
+        ++gateCalls;
+        return std::optional<SamplerStatus>();
+    };
+    sampler->start();
+    // Block the main thread past the first tick, so the tick is waiting for
+    // the gate when the sampler goes away.
+    QThread::msleep(1400);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sampler.reset();
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gateCalls, 0);
+}
+
+} // namespace
