@@ -1,0 +1,423 @@
+#include "backend/APIClient.h"
+
+#include "common/Uuid.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace daxo {
+
+namespace {
+
+using Key = Keychain::Key;
+
+const int maxBlocksPerUpload = 500;
+const QString foldersPath = QStringLiteral("/ai/folders/?limit=200");
+const QString contactsPath = QStringLiteral("/ai/crm/contacts?limit=200");
+const QString companiesPath = QStringLiteral("/ai/crm/companies?limit=200");
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// A response document read by `read`; failures name the record type.
+template <typename Read>
+auto decode(const QString& typeName, const QByteArray& body, Read read)
+{
+    try {
+        return read(lenient::Value::document(body));
+    } catch (const lenient::DecodingError& e) {
+        throw APIError::decoding(typeName + QStringLiteral(": ") + e.text());
+    }
+}
+
+template <typename T>
+auto listOf(T (*read)(const lenient::Value&))
+{
+    return [read](const lenient::Value& v) { return lenient::arrayOf<T>(v, read); };
+}
+
+// The body as UTF-8 text, or nothing when it is not valid UTF-8.
+QString utf8OrEmpty(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return decoder.hasError() ? QString() : text;
+}
+
+bool isBlank(const std::optional<QString>& text)
+{
+    return !text || text->isEmpty();
+}
+
+} // namespace
+
+// Lets one operation abort the requests it started together.
+class APIClient::RequestGroup : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void abortAll();
+};
+
+APIClient::APIClient(ServiceConfig config, Keychain& keychain, Options options, QObject* parent)
+    : QObject(parent)
+    , m_api(ServiceAddress::check(config.apiUrl, QStringLiteral("API")))
+    , m_web(ServiceAddress::check(config.webUrl, QStringLiteral("web")))
+    , m_trusted(TrustedCertificates::load(config.caFile))
+    , m_tls(QSslConfiguration::defaultConfiguration())
+    , m_keychain(keychain)
+    , m_options(options)
+    , m_network(new QNetworkAccessManager(this))
+{
+    if (!m_trusted.certificates.isEmpty())
+        m_tls.addCaCertificates(m_trusted.certificates);
+}
+
+APIClient::APIClient(ServiceConfig config, Keychain& keychain, QObject* parent)
+    : APIClient(std::move(config), keychain, Options{}, parent)
+{
+}
+
+APIClient::~APIClient() = default;
+
+QString APIClient::appVersion()
+{
+    return QStringLiteral(DAXO_VERSION);
+}
+
+QNetworkRequest APIClient::baseRequest(const QUrl& url) const
+{
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
+    // No cookies, no remembered credentials: every call stands on its own.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+QString APIClient::segment(const QString& uuid) const
+{
+    // Identifiers come from the service; one that could name another path is refused.
+    if (uuid.isEmpty() || uuid == QLatin1String(".") || uuid == QLatin1String(".."))
+        throw APIError::decoding(QStringLiteral("unusable identifier \"%1\"").arg(uuid));
+    return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+}
+
+QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QByteArray method, QByteArray body,
+                                                    RequestGroup* group)
+{
+    if (!m_trusted.problem.isEmpty())
+        throw APIError::transport(m_trusted.problem);
+    QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
+
+    // Like the system's own timeout: the clock restarts whenever data moves.
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(m_options.requestTimeout);
+    connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
+        timedOut = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, &timer, [&timer] { timer.start(); });
+    connect(reply, &QNetworkReply::uploadProgress, &timer, [&timer] { timer.start(); });
+    if (group)
+        connect(group, &RequestGroup::abortAll, reply, &QNetworkReply::abort);
+
+    co_await reply;
+    timer.stop();
+
+    if (timedOut)
+        throw APIError::transport(QStringLiteral("The request timed out."));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    // Connection, TLS, proxy and protocol failures, also after a status line.
+    const bool transportFailure = (error >= QNetworkReply::ConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
+        || (error >= QNetworkReply::ProtocolUnknownError && error < QNetworkReply::InternalServerError)
+        || (error != QNetworkReply::NoError && !status.isValid());
+    if (transportFailure)
+        throw APIError::transport(reply->errorString());
+    if (!status.isValid())
+        throw APIError::decoding(QStringLiteral("no HTTP response"));
+    co_return Response{status.toInt(), reply->readAll()};
+}
+
+QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
+                                                 bool auth, bool allowRefresh, RequestGroup* group)
+{
+    if (!m_api.problem.isEmpty())
+        throw APIError::transport(m_api.problem);
+    const QUrl url = m_api.resolve(path);
+    if (!url.isValid())
+        throw APIError::transport(QStringLiteral("Cannot form a request address for %1").arg(path));
+
+    QNetworkRequest request = baseRequest(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Daxo-Client", ("native-linux/" + appVersion()).toUtf8());
+    request.setRawHeader("User-Agent", ("DAXOActivity/" + appVersion() + " (Linux)").toUtf8());
+
+    if (auth) {
+        std::optional<QString> token = m_keychain.get(Key::access);
+        if (!token) {
+            if (!m_keychain.get(Key::refresh))
+                throw APIError::notSignedIn();
+            token = QString();
+        }
+        if (token->isEmpty() && allowRefresh) {
+            co_await refreshTokens();
+            co_return co_await send(method, path, body, true, false, group);
+        }
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    }
+
+    Response response = co_await perform(request, method, body.value_or(QByteArray()), group);
+    if (response.status == 401 && auth && allowRefresh) {
+        co_await refreshTokens();
+        co_return co_await send(method, path, body, true, false, group);
+    }
+    if (response.status < 200 || response.status > 299)
+        throw APIError::http(response.status, utf8OrEmpty(response.body));
+    co_return response;
+}
+
+QCoro::Task<> APIClient::refreshTokens()
+{
+    if (m_refreshing) {
+        // Joined callers get the refresh's own error, untranslated.
+        const RefreshOutcome outcome = co_await QFuture<RefreshOutcome>(*m_refreshing);
+        if (outcome)
+            throw *outcome;
+        co_return;
+    }
+
+    QPromise<RefreshOutcome> promise;
+    promise.start();
+    m_refreshing = promise.future();
+    RefreshOutcome failure;
+    try {
+        co_await performRefresh();
+    } catch (const APIError& e) {
+        failure = e;
+    }
+    m_refreshing.reset();
+    promise.addResult(failure);
+    promise.finish();
+
+    if (!failure)
+        co_return;
+    if (failure->isHttp(401) || failure->isHttp(403)) {
+        m_keychain.remove(Key::access);
+        m_keychain.remove(Key::refresh);
+        throw APIError::notSignedIn();
+    }
+    throw *failure;
+}
+
+QCoro::Task<> APIClient::performRefresh()
+{
+    const auto refresh = m_keychain.get(Key::refresh);
+    if (!refresh)
+        throw APIError::notSignedIn();
+    // Bodies are built before co_await: g++ 12 cannot keep an initializer list across it.
+    const QByteArray body = compact({{QStringLiteral("refresh"), *refresh}});
+    const Response response = co_await send("POST", QStringLiteral("/auth/token/refresh"), body, false, false);
+    const auto pair = decode(QStringLiteral("TokenPair"), response.body, &wire::TokenPair::fromJson);
+    m_keychain.set(Key::access, pair.access);
+    if (pair.refresh)
+        m_keychain.set(Key::refresh, pair.refresh);
+}
+
+QCoro::Task<> APIClient::requestOTP(QString email)
+{
+    const QByteArray body = compact({{QStringLiteral("email"), email}});
+    co_await send("POST", QStringLiteral("/auth/generate-otp"), body, false, false);
+}
+
+QCoro::Task<> APIClient::verifyOTP(QString email, QString otp)
+{
+    const QByteArray body = compact({{QStringLiteral("email"), email}, {QStringLiteral("otp"), otp}});
+    const Response response = co_await send("POST", QStringLiteral("/auth/verify-otp"), body, false, false);
+    const auto pair = decode(QStringLiteral("TokenPair"), response.body, &wire::TokenPair::fromJson);
+    if (!pair.refresh)
+        throw APIError::decoding(
+            QStringLiteral("verify-otp returned no refresh token; backend needs the X-Daxo-Client: native change"));
+    m_keychain.set(Key::access, pair.access);
+    m_keychain.set(Key::refresh, pair.refresh);
+    m_keychain.set(Key::email, email);
+}
+
+QCoro::Task<wire::DeviceOut> APIClient::registerDevice(QString name)
+{
+    std::optional<QString> deviceKey = m_keychain.get(Key::deviceKey);
+    if (!deviceKey) {
+        deviceKey = newUuidText();
+        m_keychain.set(Key::deviceKey, deviceKey);
+    }
+    const wire::RegisterDeviceIn in{QStringLiteral("linux"), name, appVersion(), *deviceKey};
+    const Response response =
+        co_await send("POST", QStringLiteral("/ledger/devices/register"), compact(in.toJson()), true, true);
+    const auto device = decode(QStringLiteral("DeviceOut"), response.body, &wire::DeviceOut::fromJson);
+    m_keychain.set(Key::deviceUuid, device.uuid);
+    co_return device;
+}
+
+QCoro::Task<QList<wire::DeviceOut>> APIClient::listDevices()
+{
+    const Response response = co_await send("GET", QStringLiteral("/ledger/devices/"), std::nullopt, true, true);
+    co_return decode(QStringLiteral("Array<DeviceOut>"), response.body, listOf(&wire::DeviceOut::fromJson));
+}
+
+QCoro::Task<> APIClient::revokeDevice(QString uuid)
+{
+    co_await send("DELETE", QStringLiteral("/ledger/devices/") + segment(uuid), std::nullopt, true, true);
+}
+
+QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks)
+{
+    const auto deviceUuid = m_keychain.get(Key::deviceUuid);
+    if (!deviceUuid)
+        throw APIError::notSignedIn();
+    wire::IngestIn in{*deviceUuid, {}};
+    for (const ActivityBlock& block : blocks.mid(0, maxBlocksPerUpload))
+        in.blocks.append(wire::BlockIn::fromBlock(block));
+    try {
+        const Response response =
+            co_await send("POST", QStringLiteral("/ledger/activity-blocks/"), compact(in.toJson()), true, true);
+        co_return decode(QStringLiteral("IngestOut"), response.body, &wire::IngestOut::fromJson);
+    } catch (const APIError& e) {
+        if (!e.isHttp(403) || !e.body().contains(QLatin1String("device_revoked")))
+            throw;
+    }
+    throw APIError::deviceRevoked();
+}
+
+QCoro::Task<QList<MatcherRule>> APIClient::fetchRules()
+{
+    const Response response = co_await send("GET", QStringLiteral("/ledger/matcher-rules/"), std::nullopt, true, true);
+    co_return decode(QStringLiteral("Array<MatcherRule>"), response.body, listOf(&wire::matcherRuleFromWire));
+}
+
+QCoro::Task<MatcherRule> APIClient::createRule(wire::RuleIn rule)
+{
+    const Response response =
+        co_await send("POST", QStringLiteral("/ledger/matcher-rules/"), compact(rule.toJson()), true, true);
+    co_return decode(QStringLiteral("MatcherRule"), response.body, &wire::matcherRuleFromWire);
+}
+
+QCoro::Task<> APIClient::deleteRule(QString uuid)
+{
+    co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + segment(uuid), std::nullopt, true, true);
+}
+
+QCoro::Task<APIClient::Attempt> APIClient::attemptGet(QString path, RequestGroup* group)
+{
+    try {
+        co_return Attempt{co_await send("GET", path, std::nullopt, true, true, group), nullptr};
+    } catch (...) {
+        co_return Attempt{std::nullopt, std::current_exception()};
+    }
+}
+
+QCoro::Task<Vocabulary> APIClient::fetchVocabulary()
+{
+    RequestGroup group;
+    // Coroutines start at once, so the three requests run together.
+    QCoro::Task<Attempt> foldersTask = attemptGet(foldersPath, &group);
+    QCoro::Task<Attempt> contactsTask = attemptGet(contactsPath, &group);
+    QCoro::Task<Attempt> companiesTask = attemptGet(companiesPath, &group);
+
+    QList<wire::FolderRow> folders;
+    std::exception_ptr failure;
+    try {
+        const Attempt attempt = co_await foldersTask;
+        if (attempt.error)
+            std::rethrow_exception(attempt.error);
+        try {
+            folders = decode(QStringLiteral("FolderPage"), attempt.response->body, &wire::FolderPage::fromJson).items;
+        } catch (const APIError&) {
+            folders = decode(QStringLiteral("Array<FolderRow>"), attempt.response->body, listOf(&wire::FolderRow::fromJson));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Q_EMIT group.abortAll();
+        co_await contactsTask;
+        co_await companiesTask;
+        std::rethrow_exception(failure);
+    }
+
+    Vocabulary vocabulary;
+    for (const wire::FolderRow& row : folders) {
+        if (row.archived.value_or(false) || row.isTemplate.value_or(false))
+            continue;
+        vocabulary.projects.append({row.uuid, row.name, row.propertyAddress});
+    }
+
+    // Contacts and companies only enrich the index: without them matching still works.
+    const Attempt contacts = co_await contactsTask;
+    try {
+        if (contacts.response) {
+            for (const auto& row :
+                 decode(QStringLiteral("Array<ContactRow>"), contacts.response->body, listOf(&wire::ContactRow::fromJson))) {
+                if (isBlank(row.name))
+                    continue;
+                vocabulary.contacts.append({*row.name, isBlank(row.address) ? row.addressLine1 : row.address});
+            }
+        }
+    } catch (const APIError&) {
+        vocabulary.contacts.clear();
+    }
+    const Attempt companies = co_await companiesTask;
+    try {
+        if (companies.response) {
+            for (const auto& row : decode(QStringLiteral("Array<CompanyRow>"), companies.response->body,
+                                          listOf(&wire::CompanyRow::fromJson))) {
+                if (isBlank(row.name))
+                    continue;
+                vocabulary.companies.append({*row.name, row.addressLine1});
+            }
+        }
+    } catch (const APIError&) {
+        vocabulary.companies.clear();
+    }
+
+    vocabulary.syncedAt = m_options.clock->now();
+    vocabulary.rebuild();
+    co_return vocabulary;
+}
+
+QCoro::Task<wire::AppcastEntry> APIClient::fetchAppcast()
+{
+    if (!m_web.problem.isEmpty())
+        throw APIError::transport(m_web.problem);
+    QNetworkRequest request = baseRequest(m_web.resolve(QStringLiteral("/download/daxo-activity-appcast.json")));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    const Response response = co_await perform(request, "GET", QByteArray(), nullptr);
+    if (response.status < 200 || response.status > 299)
+        throw APIError::http(response.status, QStringLiteral("appcast"));
+    co_return decode(QStringLiteral("AppcastEntry"), response.body, &wire::AppcastEntry::fromJson);
+}
+
+void APIClient::clearCredentials()
+{
+    for (const Key key : {Key::access, Key::refresh, Key::email, Key::deviceUuid})
+        m_keychain.remove(key);
+}
+
+} // namespace daxo
+
+#include "APIClient.moc"

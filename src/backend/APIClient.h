@@ -1,0 +1,99 @@
+#pragma once
+
+#include "backend/APIError.h"
+#include "backend/Keychain.h"
+#include "backend/ServiceConfig.h"
+#include "backend/Wire.h"
+#include "common/Clock.h"
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
+#include "sessions/ActivityBlock.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSslConfiguration>
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace daxo {
+
+// The application's only gateway to the service. Lives on the main thread;
+// its coroutines interleave only while waiting for the network, and one token
+// refresh at a time serves every caller that needs it. Failures are thrown as
+// APIError. Tokens live in the keychain only and never reach an error text.
+class APIClient : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Longest wait for a request with no progress.
+        std::chrono::milliseconds requestTimeout{60000};
+        const Clock* clock = &SystemClock::instance();
+    };
+
+    APIClient(ServiceConfig config, Keychain& keychain, Options options, QObject* parent = nullptr);
+    APIClient(ServiceConfig config, Keychain& keychain, QObject* parent = nullptr);
+    ~APIClient() override;
+
+    // The CMake project version.
+    static QString appVersion();
+    // The web site's address, for pages opened in the browser.
+    QUrl webUrl() const { return m_web.base; }
+
+    QCoro::Task<> requestOTP(QString email);
+    // Stores the access token, the refresh token and the e-mail.
+    QCoro::Task<> verifyOTP(QString email, QString otp);
+    // Stores the device uuid; the device key is made once and kept.
+    QCoro::Task<wire::DeviceOut> registerDevice(QString name);
+    QCoro::Task<QList<wire::DeviceOut>> listDevices();
+    QCoro::Task<> revokeDevice(QString uuid);
+    // Sends at most the first 500 blocks.
+    QCoro::Task<wire::IngestOut> uploadBlocks(QList<ActivityBlock> blocks);
+    QCoro::Task<QList<MatcherRule>> fetchRules();
+    QCoro::Task<MatcherRule> createRule(wire::RuleIn rule);
+    QCoro::Task<> deleteRule(QString uuid);
+    // Folders decide success; contacts and companies that fail are empty.
+    QCoro::Task<Vocabulary> fetchVocabulary();
+    QCoro::Task<wire::AppcastEntry> fetchAppcast();
+    // Signs out: forgets tokens, e-mail and device uuid, keeps the device key.
+    void clearCredentials();
+
+    struct Response {
+        int status = 0;
+        QByteArray body;
+    };
+
+private:
+    class RequestGroup;
+    using RefreshOutcome = std::optional<APIError>;
+    struct Attempt {
+        std::optional<Response> response;
+        std::exception_ptr error;
+    };
+
+    QCoro::Task<Response> send(QByteArray method, QString path, std::optional<QByteArray> body, bool auth,
+                               bool allowRefresh, RequestGroup* group = nullptr);
+    QCoro::Task<Attempt> attemptGet(QString path, RequestGroup* group);
+    QCoro::Task<> refreshTokens();
+    QCoro::Task<> performRefresh();
+    // Runs one request; transport failures and timeouts become APIError.
+    QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method, QByteArray body,
+                                  RequestGroup* group);
+    QNetworkRequest baseRequest(const QUrl& url) const;
+    QString segment(const QString& uuid) const;
+
+    ServiceAddress m_api;
+    ServiceAddress m_web;
+    TrustedCertificates m_trusted;
+    QSslConfiguration m_tls;
+    Keychain& m_keychain;
+    Options m_options;
+    QNetworkAccessManager* m_network;
+    std::optional<QFuture<RefreshOutcome>> m_refreshing;
+};
+
+} // namespace daxo

@@ -1,0 +1,57 @@
+#include "backend/APIError.h"
+
+#include "backend/Graphemes.h"
+
+namespace daxo {
+
+APIError::APIError(Kind kind, int status, QString detail)
+    : m_kind(kind)
+    , m_status(status)
+    , m_detail(std::move(detail))
+{
+    m_what = text().toUtf8();
+}
+
+APIError APIError::http(int status, const QString& body)
+{
+    return APIError(Kind::http, status, body);
+}
+
+APIError APIError::decoding(const QString& message)
+{
+    return APIError(Kind::decoding, 0, message);
+}
+
+APIError APIError::transport(const QString& description)
+{
+    return APIError(Kind::transport, 0, description);
+}
+
+APIError APIError::notSignedIn()
+{
+    return APIError(Kind::notSignedIn, 0, QString());
+}
+
+APIError APIError::deviceRevoked()
+{
+    return APIError(Kind::deviceRevoked, 0, QString());
+}
+
+QString APIError::text() const
+{
+    switch (m_kind) {
+    case Kind::http:
+        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(firstGraphemes(m_detail, 200));
+    case Kind::decoding:
+        return QStringLiteral("Bad response: ") + m_detail;
+    case Kind::transport:
+        return m_detail;
+    case Kind::notSignedIn:
+        return QStringLiteral("Not signed in");
+    case Kind::deviceRevoked:
+        return QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.");
+    }
+    return QString();
+}
+
+} // namespace daxo
