@@ -1,0 +1,139 @@
+// daxo-devservice: the DAXO service's API, update feed and "/time" page on one
+// machine, for development, tests and demonstrations.
+#include "Auth.h"
+#include "Directory.h"
+#include "Http.h"
+#include "Ledger.h"
+#include "Options.h"
+#include "Router.h"
+#include "Seed.h"
+#include "Store.h"
+#include "TestControls.h"
+#include "TimePage.h"
+
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace daxo::devservice;
+
+namespace {
+
+constexpr std::size_t maxBodyBytes = 5 * 1024 * 1024;
+
+std::mutex stdoutMutex;
+
+// stdout carries only the listening line and the one-time codes.
+void printLine(const std::string& line)
+{
+    std::lock_guard lock(stdoutMutex);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::unique_ptr<httplib::Server> makeServer(const Options& options)
+{
+    if (options.tls())
+        return std::make_unique<httplib::SSLServer>(options.tlsCert->c_str(), options.tlsKey->c_str());
+    return std::make_unique<httplib::Server>();
+}
+
+int run(const Options& options)
+{
+    if (!options.tls() && !isLoopbackHost(options.host)) {
+        std::fprintf(stderr, "daxo-devservice: %s is not a loopback address; serving other hosts needs "
+                             "--tls-cert and --tls-key\n", options.host.c_str());
+        return 2;
+    }
+
+    Store store(options.dataFile);
+    Auth auth(store, options.accessTtlSeconds,
+              [](const std::string& email, const std::string& code) { printLine("otp " + email + " " + code); });
+    if (options.seedFile)
+        loadSeed(store, auth, *options.seedFile);
+
+    auto server = makeServer(options);
+    if (!server->is_valid()) {
+        std::fprintf(stderr, "daxo-devservice: cannot load the TLS certificate or key\n");
+        return 1;
+    }
+    server->set_payload_max_length(maxBodyBytes);
+    server->set_read_timeout(10, 0);
+    server->set_write_timeout(10, 0);
+
+    std::unique_ptr<TestControls> controls;
+    if (options.testControls) {
+        controls = std::make_unique<TestControls>(store);
+        server->set_pre_routing_handler([&controls](const httplib::Request& req, httplib::Response&) {
+            controls->count(req);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+    }
+    Router router(*server, store, controls.get());
+    Router::installErrorHandlers(*server);
+    Ledger ledger(store, auth);
+    Directory directory(store, auth);
+    TimePage timePage(store, auth, options.tls());
+    auth.addRoutes(router);
+    ledger.addRoutes(router);
+    directory.addRoutes(router);
+    timePage.addRoutes(router);
+    if (controls)
+        controls->addRoutes(router);
+
+    const int port = options.port == 0 ? server->bind_to_any_port(options.host)
+                                       : (server->bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0) {
+        std::fprintf(stderr, "daxo-devservice: cannot listen on %s port %d\n", options.host.c_str(), options.port);
+        return 1;
+    }
+    const bool ipv6 = options.host.find(':') != std::string::npos;
+    printLine(std::string("listening on ") + (options.tls() ? "https" : "http") + "://"
+              + (ipv6 ? "[" + options.host + "]" : options.host) + ":" + std::to_string(port));
+
+    // SIGINT and SIGTERM stop the server cleanly, so the database is closed.
+    std::thread([&server, &controls] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        int received = 0;
+        sigwait(&signals, &received);
+        if (controls)
+            controls->shutdown();
+        server->stop();
+    }).detach();
+
+    return server->listen_after_bind() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    Options options;
+    try {
+        options = parseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "daxo-devservice: %s\n%s\n", e.what(), usage);
+        return 2;
+    }
+    try {
+        return run(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "daxo-devservice: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,222 @@
+#include "support/DevService.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace daxo::test {
+namespace {
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+httplib::Client client(const std::string& url)
+{
+    httplib::Client c(url);
+    c.enable_server_certificate_verification(false); // a test certificate on loopback
+    c.set_connection_timeout(5, 0);
+    c.set_read_timeout(10, 0);
+    return c;
+}
+
+} // namespace
+
+DevServiceProcess::~DevServiceProcess()
+{
+    stop();
+}
+
+std::string DevServiceProcess::executablePath()
+{
+    return DAXO_DEVSERVICE_PATH;
+}
+
+void DevServiceProcess::start(const std::vector<std::string>& args, std::chrono::milliseconds timeout)
+{
+    if (running())
+        throw std::runtime_error("daxo-devservice already running");
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+
+    std::vector<std::string> argv{executablePath(), "--port", "0"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    // The child must not inherit a blocked SIGTERM from a test thread.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    const int rc = posix_spawn(&pid_, argv[0].c_str(), &actions, &attr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
+    }
+    {
+        std::lock_guard lock(mutex_);
+        url_.clear();
+        outputClosed_ = false;
+        codes_.clear();
+        codesTaken_.clear();
+        otherOutput_.clear();
+    }
+    reader_ = std::thread([this, fd = fds[0]] { readOutput(fd); });
+
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, timeout, [this] { return !url_.empty() || outputClosed_; }) || url_.empty()) {
+        lock.unlock();
+        stop();
+        throw std::runtime_error("daxo-devservice did not print its listening line");
+    }
+}
+
+int DevServiceProcess::stop()
+{
+    int status = -1;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int raw = 0;
+        if (waitpid(pid_, &raw, 0) == pid_)
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        pid_ = -1;
+    }
+    if (reader_.joinable())
+        reader_.join();
+    return status;
+}
+
+void DevServiceProcess::readOutput(int fd)
+{
+    static const std::string listening = "listening on ";
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            std::lock_guard lock(mutex_);
+            if (line.rfind(listening, 0) == 0 && url_.empty()) {
+                url_ = line.substr(listening.size());
+            } else if (line.rfind("otp ", 0) == 0 && std::count(line.begin(), line.end(), ' ') == 2) {
+                const auto space = line.find(' ', 4);
+                codes_[line.substr(4, space - 4)].push_back(line.substr(space + 1));
+            } else {
+                otherOutput_.push_back(line);
+            }
+            changed_.notify_all();
+        }
+    }
+    close(fd);
+    std::lock_guard lock(mutex_);
+    outputClosed_ = true;
+    changed_.notify_all();
+}
+
+std::string DevServiceProcess::url() const
+{
+    std::lock_guard lock(mutex_);
+    return url_;
+}
+
+int DevServiceProcess::port() const
+{
+    const std::string u = url();
+    return std::stoi(u.substr(u.rfind(':') + 1));
+}
+
+std::string DevServiceProcess::waitForOtp(const std::string& email, std::chrono::milliseconds timeout)
+{
+    const std::string key = lower(email);
+    std::unique_lock lock(mutex_);
+    const auto fresh = [&] {
+        const auto it = codes_.find(key);
+        return it != codes_.end() && it->second.size() > codesTaken_[key];
+    };
+    if (!changed_.wait_for(lock, timeout, [&] { return fresh() || outputClosed_; }) || !fresh())
+        throw std::runtime_error("no one-time code printed for " + email);
+    const auto& list = codes_[key];
+    codesTaken_[key] = list.size();
+    return list.back();
+}
+
+std::vector<std::string> DevServiceProcess::otherOutput() const
+{
+    std::lock_guard lock(mutex_);
+    return otherOutput_;
+}
+
+void DevServiceProcess::postControl(const std::string& path, const std::string& json) const
+{
+    auto c = client(url());
+    const auto res = c.Post(path, json, "application/json");
+    if (!res || res->status / 100 != 2)
+        throw std::runtime_error("test control " + path + " failed" + (res ? ": " + res->body : ""));
+}
+
+long DevServiceProcess::requestCount(const std::string& path) const
+{
+    auto c = client(url());
+    const auto res = c.Get("/__test/stats");
+    if (!res || res->status != 200)
+        throw std::runtime_error("test control /__test/stats failed (start with --test-controls)");
+    return nlohmann::json::parse(res->body)["requests"].value(path, 0L);
+}
+
+void DevServiceProcess::failNext(const std::string& path, int status, const std::string& body, int count) const
+{
+    postControl("/__test/fail",
+                nlohmann::json{{"path", path}, {"status", status}, {"body", body}, {"count", count}}.dump());
+}
+
+void DevServiceProcess::stallNext(const std::string& path, int stallMs, int count) const
+{
+    postControl("/__test/fail", nlohmann::json{{"path", path}, {"stallMs", stallMs}, {"count", count}}.dump());
+}
+
+void DevServiceProcess::revokeDevice(const std::string& uuid) const
+{
+    postControl("/__test/revoke-device", nlohmann::json{{"uuid", uuid}}.dump());
+}
+
+void DevServiceProcess::expireAccessTokens() const
+{
+    postControl("/__test/expire-access-tokens", "{}");
+}
+
+} // namespace daxo::test

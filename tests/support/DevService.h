@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace daxo::test {
+
+// Runs the real daxo-devservice for a test: starts it on a free loopback port,
+// reads its stdout (the listening line and the `otp EMAIL CODE` lines), and
+// drives its test controls. Start it with "--test-controls" for the control calls.
+class DevServiceProcess {
+public:
+    DevServiceProcess() = default;
+    ~DevServiceProcess();
+    DevServiceProcess(const DevServiceProcess&) = delete;
+    DevServiceProcess& operator=(const DevServiceProcess&) = delete;
+
+    static std::string executablePath();
+
+    // Starts the service with "--port 0" and `args`, and waits for its
+    // listening line. Throws std::runtime_error when it does not come up.
+    void start(const std::vector<std::string>& args = {},
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // SIGTERM, then waits; returns the exit status (-1 when it was not running).
+    int stop();
+    bool running() const { return pid_ > 0; }
+
+    // "http://127.0.0.1:PORT" or "https://…", without a trailing slash.
+    std::string url() const;
+    int port() const;
+
+    // The newest code printed for the address that was not returned before;
+    // waits for one. Throws std::runtime_error on timeout.
+    std::string waitForOtp(const std::string& email, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Lines on stdout that are neither the listening line nor a code line.
+    std::vector<std::string> otherOutput() const;
+
+    // Test controls.
+    long requestCount(const std::string& path) const;
+    void failNext(const std::string& path, int status, const std::string& body, int count = 1) const;
+    void stallNext(const std::string& path, int stallMs, int count = 1) const;
+    void revokeDevice(const std::string& uuid) const;
+    void expireAccessTokens() const;
+
+private:
+    void readOutput(int fd);
+    void postControl(const std::string& path, const std::string& json) const;
+
+    pid_t pid_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string url_;
+    bool outputClosed_ = false;
+    std::map<std::string, std::vector<std::string>> codes_;
+    std::map<std::string, std::size_t> codesTaken_;
+    std::vector<std::string> otherOutput_;
+};
+
+} // namespace daxo::test
