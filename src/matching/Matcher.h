@@ -1,0 +1,104 @@
+#pragma once
+
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
+#include "sessions/Session.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace daxo {
+
+// What the matcher looks at: one observed window.
+struct MatchInput {
+    QString appName;
+    std::optional<QString> bundleId;
+    QString title;
+    std::optional<QString> documentPath;   // a path or a file URL
+    std::optional<QString> url;
+
+    // The page's host, lower-cased and without a leading "www."; absent when
+    // there is no address or it names no host.
+    std::optional<QString> host() const;
+
+    bool operator==(const MatchInput&) const = default;
+};
+
+struct MatchResult {
+    QString folderUuid;
+    double confidence = 0;
+    QStringList matchedTerms;   // at most 10, each at most 64 characters
+    std::optional<QString> documentBasename;
+    MatchBasis basis = MatchBasis::Title;
+    std::optional<QString> ruleUuid;   // basis rule only
+
+    bool operator==(const MatchResult&) const = default;
+};
+
+struct MatchOutcome {
+    enum class Kind { Matched, Ignored, Unattributed };
+
+    Kind kind = Kind::Unattributed;
+    std::optional<MatchResult> result;   // Matched only
+    QString ruleUuid;                    // Ignored only: the ignore rule
+
+    static MatchOutcome matched(MatchResult result);
+    static MatchOutcome ignored(QString ruleUuid);
+    static MatchOutcome unattributed();
+
+    bool operator==(const MatchOutcome&) const = default;
+};
+
+// Decides which project a window belongs to: rules first, then the words of
+// the document path, then those of the title. A plain value; replace it whole
+// when the vocabulary or the rules change.
+class Matcher {
+public:
+    // A candidate of the document or title stage.
+    struct Scored {
+        QString folderUuid;
+        double confidence = 0;
+        QStringList terms;
+
+        bool operator==(const Scored&) const = default;
+    };
+
+    // A project hit by some tokens, as the ranking sees it.
+    struct Candidate {
+        QString folderUuid;
+        QStringList hits;   // the tokens pointing to it, in input order
+        int specificity = 0;
+    };
+
+    Matcher() = default;
+    Matcher(Vocabulary vocabulary, QList<MatcherRule> rules);
+
+    const Vocabulary& vocabulary() const { return m_vocabulary; }
+    const QList<MatcherRule>& rules() const { return m_rules; }
+
+    MatchOutcome match(const MatchInput& input) const;
+    // The rule stage alone: nothing when no rule matches.
+    std::optional<MatchOutcome> matchRules(const MatchInput& input) const;
+    std::optional<Scored> score(const QStringList& tokens, double base, double cap) const;
+    // How many index tokens point to the project.
+    int specificity(const QString& folderUuid) const;
+
+    // The tokens the document and title stages score.
+    static QStringList documentTokens(const MatchInput& input);
+    static QStringList titleTokens(const MatchInput& input);
+    // Every project the tokens hit, best first.
+    QList<Candidate> candidates(const QStringList& tokens) const;
+
+private:
+    QList<Candidate> unrankedCandidates(const QStringList& tokens) const;
+    bool ranksBefore(const Candidate& a, const Candidate& b) const;
+
+    Vocabulary m_vocabulary;
+    QList<MatcherRule> m_rules;
+    QStringList m_loweredPatterns;          // parallel to m_rules
+    QHash<QString, int> m_specificity;      // derived from the index
+};
+
+} // namespace daxo

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// File-system paths as window documents give them: a path or a file URL.
+namespace daxo::paths {
+
+// The non-empty components between slashes, outermost first.
+QStringList components(const QString& path);
+// The last component; "/" for the root alone, empty for an empty path.
+QString lastComponent(const QString& path);
+// The name without its last extension; a leading dot starts no extension.
+QString withoutExtension(const QString& name);
+// Percent-decoded (unchanged when an escape is malformed), then without any
+// "file://".
+QString normalizedDocumentPath(const QString& path);
+
+} // namespace daxo::paths

@@ -1,0 +1,162 @@
+#include "matching/Vocabulary.h"
+
+#include "common/Iso.h"
+#include "matching/Printers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+namespace {
+
+using Index = QHash<QString, QSet<QString>>;
+
+VocabProject project(const QString& uuid, const QString& name, std::optional<QString> address = {})
+{
+    return {uuid, name, std::move(address)};
+}
+
+Vocabulary rebuilt(QList<VocabProject> projects, QList<VocabContact> contacts = {},
+                   QList<VocabCompany> companies = {})
+{
+    Vocabulary v;
+    v.projects = std::move(projects);
+    v.contacts = std::move(contacts);
+    v.companies = std::move(companies);
+    v.rebuild();
+    return v;
+}
+
+QJsonValue parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+} // namespace
+
+TEST(Vocabulary, WorkedExample)
+{
+    const Vocabulary v = rebuilt({project("P1", "Smith Residence", "12 Brook Lane, Springfield"),
+                                  project("P2", "Harbor Loft")},
+                                 {{"Jane Smith", std::nullopt}}, {{"Brook Lane Builders", "40 Mill Road"}});
+    EXPECT_EQ(v.index, (Index{{"smith", {"P1"}}, {"brook", {"P1"}}, {"jane", {"P1"}}, {"harbor", {"P2"}}}));
+    EXPECT_EQ(v.display, (QHash<QString, QString>{
+                             {"smith", "Smith"}, {"brook", "Brook"}, {"jane", "Jane"}, {"harbor", "Harbor"}}));
+    EXPECT_EQ(v.namesByFolder, (QHash<QString, QString>{{"P1", "Smith Residence"}, {"P2", "Harbor Loft"}}));
+    EXPECT_EQ(v.projectName("P2"), "Harbor Loft");
+    EXPECT_EQ(v.projectName("P3"), std::nullopt);
+}
+
+TEST(Vocabulary, LinksContactsAndCompanies)
+{
+    struct Case {
+        const char* what;
+        QList<VocabProject> projects;
+        QList<VocabContact> contacts;
+        QList<VocabCompany> companies;
+        Index expected;
+    };
+    const QList<Case> cases{
+        {"a project of stop words is found by address and by contacts linked by address",
+         {project("P1", "Kitchen Renovation", "7 Alder Way")},
+         {{"Ann Birch", "9 Alder Road, Oakton"}},
+         {},
+         {{"alder", {"P1"}}, {"ann", {"P1"}}, {"birch", {"P1"}}}},
+        {"a contact whose name has no token is ignored even when its address matches",
+         {project("P1", "Harbor", "7 Alder Way")},
+         {{"Jo Li", "7 Alder Way"}},
+         {},
+         {{"harbor", {"P1"}}, {"alder", {"P1"}}}},
+        {"without an address a project links by name only",
+         {project("P1", "Harbor", ""), project("P2", "Cedar")},
+         {{"Ann Cedar", "Harbor Street"}},
+         {},
+         {{"harbor", {"P1"}}, {"cedar", {"P2"}}, {"ann", {"P2"}}}},
+        {"a shared surname links to every project that has it",
+         {project("P1", "Smith Beach"), project("P2", "Smith Lake")},
+         {{"Ann Smith", std::nullopt}},
+         {},
+         {{"smith", {"P1", "P2"}}, {"beach", {"P1"}}, {"lake", {"P2"}}, {"ann", {"P1", "P2"}}}},
+        {"a company links like a contact, and an unlinked one adds nothing",
+         {project("P1", "Harbor", "5 Elm St")},
+         {},
+         {{"Elm Builders", "5 Elm Street"}, {"Oak Works", "1 Oak Street"}},
+         {{"harbor", {"P1"}}, {"elm", {"P1"}}, {"builders", {"P1"}}}},
+        {"a contact's address never enters the index",
+         {project("P1", "Harbor")},
+         {{"Ann Harbor", "12 Spruce Lane"}},
+         {},
+         {{"harbor", {"P1"}}, {"ann", {"P1"}}}},
+        {"a later project with the same uuid replaces the earlier name's links",
+         {project("P1", "Birch"), project("P1", "Cedar")},
+         {{"Ann Birch", std::nullopt}, {"Bob Cedar", std::nullopt}},
+         {},
+         {{"birch", {"P1"}}, {"cedar", {"P1"}}, {"bob", {"P1"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rebuilt(c.projects, c.contacts, c.companies).index, c.expected);
+    }
+}
+
+TEST(Vocabulary, DisplayIsFirstWrittenForm)
+{
+    const Vocabulary v = rebuilt({project("P1", "BROOK Annex"), project("P2", "Brook Cottage", "3 brook-side")},
+                                 {{"Ann McBrook", std::nullopt}});
+    EXPECT_EQ(v.display.value("brook"), "BROOK");
+    EXPECT_EQ(v.display.value("annex"), "Annex");
+    EXPECT_EQ(v.display.value("cottage"), "Cottage");
+}
+
+TEST(Vocabulary, EmptyIsWhatRebuildGives)
+{
+    Vocabulary v;
+    v.rebuild();
+    EXPECT_EQ(v, Vocabulary{});
+}
+
+TEST(Vocabulary, JsonRoundTrip)
+{
+    Vocabulary v = rebuilt({project("P1", "Smith Residence", "12 Brook Lane"), project("P2", "Harbor Loft")},
+                           {{"Jane Smith", std::nullopt}}, {{"Brook Lane Builders", "40 Mill Road"}});
+    v.syncedAt = QDateTime(QDate(2025, 3, 4), QTime(9, 15), Qt::UTC);
+    const QJsonObject json = toJson(v);
+    EXPECT_EQ(json.value("syncedAt").toString(), "2025-03-04T09:15:00Z");
+    EXPECT_FALSE(json.value("projects").toArray().at(1).toObject().contains("propertyAddress"));
+    EXPECT_FALSE(json.value("contacts").toArray().at(0).toObject().contains("address"));
+    EXPECT_FALSE(json.contains("index"));
+    EXPECT_EQ(vocabularyFromJson(json), v);
+    EXPECT_FALSE(toJson(Vocabulary{}).contains("syncedAt"));
+}
+
+TEST(Vocabulary, DecodesLeniently)
+{
+    const auto v = vocabularyFromJson(parse(R"({"projects":[{"uuid":"P1","name":"Harbor Loft"}]})"));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->projects, (QList<VocabProject>{project("P1", "Harbor Loft")}));
+    EXPECT_TRUE(v->contacts.isEmpty());
+    EXPECT_TRUE(v->companies.isEmpty());
+    EXPECT_EQ(v->syncedAt, std::nullopt);
+    EXPECT_EQ(v->index, (Index{{"harbor", {"P1"}}}));
+
+    const auto nulls = vocabularyFromJson(parse(
+        R"({"projects":null,"contacts":[{"name":"Ann","address":null}],"companies":null,"syncedAt":null})"));
+    ASSERT_TRUE(nulls);
+    EXPECT_EQ(nulls->contacts, (QList<VocabContact>{{"Ann", std::nullopt}}));
+}
+
+TEST(Vocabulary, RejectsMalformedJson)
+{
+    for (const char* json : {
+             R"({"projects":[{"name":"No uuid"}]})",
+             R"({"projects":[{"uuid":"P1"}]})",
+             R"({"projects":[{"uuid":7,"name":"Harbor"}]})",
+             R"({"projects":{"uuid":"P1","name":"Harbor"}})",
+             R"({"contacts":[{"address":"1 Elm St"}]})",
+             R"({"companies":[{"name":"Oak","address":5}]})",
+             R"({"syncedAt":"yesterday"})",
+         }) {
+        SCOPED_TRACE(json);
+        EXPECT_EQ(vocabularyFromJson(parse(json)), std::nullopt);
+    }
+    EXPECT_EQ(vocabularyFromJson(QJsonValue(QJsonArray{})), std::nullopt);
+}
