@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace daxo::Format {
+
+// Display text of a duration: "<1m" under a minute, else whole hours and
+// minutes ("45m", "1h", "1h 5m"). Seconds round to the nearest whole second
+// (halves away from zero), minutes truncate. Values that are not finite
+// numbers read as "<1m".
+QString duration(double seconds);
+
+} // namespace daxo::Format

@@ -1,0 +1,21 @@
+# cmake -DEXPECT_RC=N -DEXPECT_OUT=TEXT -P RunExpect.cmake -- PROGRAM ARGS...
+# Runs the program and fails unless its exit code and its standard output
+# (without the final newline) are the expected ones.
+set(args)
+set(seen FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 0 ${last})
+  if(seen)
+    list(APPEND args "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(seen TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(REGEX REPLACE "\n$" "" out "${out}")
+if(NOT rc STREQUAL EXPECT_RC)
+  message(FATAL_ERROR "exit code ${rc}, expected ${EXPECT_RC}; stderr: ${err}")
+endif()
+if(DEFINED EXPECT_OUT AND NOT out STREQUAL EXPECT_OUT)
+  message(FATAL_ERROR "printed '${out}', expected '${EXPECT_OUT}'")
+endif()
