@@ -1,0 +1,381 @@
+#include "storage/Store.h"
+
+#include "storage/SqliteConnection.h"
+#include "storage/SqliteError.h"
+#include "storage/StoreRows.h"
+#include "storage/StoreSchema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace daxo {
+
+namespace {
+
+using sqlite::Transaction;
+
+const QString memoryPath = QStringLiteral(":memory:");
+
+// Creates each missing directory of path as user-only (mode 0700).
+void makeUserOnlyDirectories(const QString& path)
+{
+    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
+    QString at;
+    for (const QString& part : parts) {
+        at += part + QLatin1Char('/');
+        if (!part.isEmpty())
+            ::mkdir(QFile::encodeName(at).constData(), 0700);
+    }
+}
+
+// A new database file is user-only; SQLite gives its log files the same mode.
+void createUserOnlyFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString joined(auto columns, const char* format)
+{
+    QStringList parts;
+    for (const char* c : columns)
+        parts.append(QString::fromLatin1(format).arg(QLatin1String(c)));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Every column but the first (the key) as "c = :c", for UPDATE ... SET.
+QString assignments(auto columns)
+{
+    QStringList parts;
+    for (auto it = std::next(columns.begin()); it != columns.end(); ++it)
+        parts.append(QStringLiteral("%1 = :%1").arg(QLatin1String(*it)));
+    return parts.join(QStringLiteral(", "));
+}
+
+const QString sessionList = joined(sessionColumns, "%1");
+const QString blockList = joined(blockColumns, "%1");
+const QString insertSessionSql =
+    QStringLiteral("INSERT INTO sessions (%1) VALUES (%2)").arg(sessionList, joined(sessionColumns, ":%1"));
+const QString updateSessionSql =
+    QStringLiteral("UPDATE sessions SET %1 WHERE id = :id").arg(assignments(sessionColumns));
+const QString insertBlockSql =
+    QStringLiteral("INSERT INTO blocks (%1) VALUES (%2)").arg(blockList, joined(blockColumns, ":%1"));
+const QString updateBlockSql =
+    QStringLiteral("UPDATE blocks SET %1 WHERE clientBlockId = :clientBlockId").arg(assignments(blockColumns));
+
+template<typename Columns, typename Values>
+void bindNamed(sqlite::Statement& st, const Columns& columns, const Values& values)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        st.bind((":" + std::string(columns[i])).c_str(), values[i]);
+}
+
+template<typename... Args>
+void bindAll(sqlite::Statement& st, const Args&... args)
+{
+    int position = 0;
+    (st.bind(++position, sqlite::Value(args)), ...);
+}
+
+QList<Session> selectSessions(sqlite::Connection& db, const QString& where, const QDateTime& since)
+{
+    auto st = db.prepare(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, where));
+    st.bind(1, dateText(since));
+    QList<Session> result;
+    while (st.step())
+        result.append(readSessionRow(st).toSession());
+    return result;
+}
+
+QList<ActivityBlock> selectBlocks(sqlite::Statement& st)
+{
+    QList<ActivityBlock> result;
+    while (st.step())
+        result.append(readBlockRow(st).toBlock());
+    return result;
+}
+
+void checkEncodable(const QJsonValue& value)
+{
+    if (value.isUndefined())
+        throw ValueCodingError("an undefined value cannot be encoded as JSON");
+    if (value.isDouble() && !std::isfinite(value.toDouble()))
+        throw ValueCodingError("a non-finite number cannot be encoded as JSON");
+    if (value.isArray())
+        for (const QJsonValue& v : value.toArray())
+            checkEncodable(v);
+    if (value.isObject())
+        for (const QJsonValue& v : value.toObject())
+            checkEncodable(v);
+}
+
+// QJsonDocument holds only arrays and objects; wrapping in a one-element
+// array lets any JSON value through.
+QByteArray encodeJson(const QJsonValue& value)
+{
+    checkEncodable(value);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QJsonValue decodeJson(const QByteArray& bytes, const QString& key)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
+        throw ValueCodingError(QStringLiteral("the cached value \"%1\" is not valid JSON").arg(key).toStdString());
+    return doc.array().first();
+}
+
+} // namespace
+
+Store::Store(const std::optional<QString>& path, const Clock& clock)
+    : m_path(path.value_or(defaultPath()))
+    , m_clock(clock)
+{
+    if (m_path != memoryPath && !QFileInfo::exists(m_path))
+        createUserOnlyFile(m_path);
+    m_db = std::make_unique<sqlite::Connection>(m_path);
+    prepareStoreDatabase(*m_db);
+}
+
+Store::~Store() = default;
+
+QString Store::defaultPath()
+{
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString dir = dataHome + QStringLiteral("/DAXO Activity");
+    makeUserOnlyDirectories(dir);
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return dir + QStringLiteral("/activity.sqlite");
+}
+
+template<typename Operation>
+auto Store::read(Operation operation)
+{
+    QMutexLocker lock(&m_mutex);
+    Transaction tx(*m_db, Transaction::Kind::Read);
+    auto result = operation(*m_db);
+    tx.commit();
+    return result;
+}
+
+template<typename Operation>
+auto Store::write(Operation operation)
+{
+    QMutexLocker lock(&m_mutex);
+    Transaction tx(*m_db, Transaction::Kind::Write);
+    if constexpr (std::is_void_v<decltype(operation(*m_db))>) {
+        operation(*m_db);
+        tx.commit();
+    } else {
+        auto result = operation(*m_db);
+        tx.commit();
+        return result;
+    }
+}
+
+void Store::insert(const Session& session)
+{
+    const auto values = cellValues(SessionRow::from(session));
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(insertSessionSql);
+        bindNamed(st, sessionColumns, values);
+        st.run();
+    });
+}
+
+void Store::update(const Session& session)
+{
+    const auto values = cellValues(SessionRow::from(session));
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(updateSessionSql);
+        bindNamed(st, sessionColumns, values);
+        st.run();
+        if (db.changes() == 0)
+            throw sqlite::RecordNotFoundError(QStringLiteral("sessions"), QStringLiteral("id = %1").arg(session.id));
+    });
+}
+
+QList<Session> Store::unattributedSessions(const QDateTime& since)
+{
+    return read([&](sqlite::Connection& db) {
+        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"), since);
+    });
+}
+
+QList<Session> Store::sessions(const QDateTime& since)
+{
+    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("startedAt >= ?"), since); });
+}
+
+void Store::upsert(const ActivityBlock& block)
+{
+    const auto values = cellValues(BlockRow::from(block));
+    write([&](sqlite::Connection& db) {
+        auto update = db.prepare(updateBlockSql);
+        bindNamed(update, blockColumns, values);
+        update.run();
+        if (db.changes() > 0)
+            return;
+        auto insert = db.prepare(insertBlockSql);
+        bindNamed(insert, blockColumns, values);
+        insert.run();
+    });
+}
+
+QList<ActivityBlock> Store::blocks(const QDateTime& since, const std::optional<QDateTime>& until)
+{
+    return read([&](sqlite::Connection& db) {
+        auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks WHERE startedAt >= ?%2 ORDER BY startedAt")
+                                 .arg(blockList, until ? QStringLiteral(" AND startedAt < ?") : QString()));
+        st.bind(1, dateText(since));
+        if (until)
+            st.bind(2, dateText(*until));
+        return selectBlocks(st);
+    });
+}
+
+QList<ActivityBlock> Store::recentBlocks(const QString& folderUuid, const QString& appName, const QDateTime& since)
+{
+    return read([&](sqlite::Connection& db) {
+        auto st = db.prepare(
+            QStringLiteral("SELECT %1 FROM blocks WHERE folderUuid = ? AND appName = ? AND endedAt >= ? ORDER BY startedAt")
+                .arg(blockList));
+        bindAll(st, folderUuid, appName, dateText(since));
+        return selectBlocks(st);
+    });
+}
+
+QList<ActivityBlock> Store::dirtyUploadableBlocks(int limit)
+{
+    const QList<ActivityBlock> dirty = read([&](sqlite::Connection& db) {
+        auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks WHERE dirty = 1 ORDER BY startedAt").arg(blockList));
+        return selectBlocks(st);
+    });
+    // The limit applies after the filter, so blocks that may not be uploaded
+    // never crowd out those that may.
+    QList<ActivityBlock> uploadable;
+    for (const ActivityBlock& b : dirty) {
+        if (uploadable.size() >= limit)
+            break;
+        const double seconds = secondsBetween(b.startedAt, b.endedAt);
+        if (seconds >= 300 && seconds <= 28800 && b.confidence >= 0.6)
+            uploadable.append(b);
+    }
+    return uploadable;
+}
+
+void Store::markUploaded(const QStringList& ids, const QDateTime& at)
+{
+    if (ids.isEmpty())
+        return;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), ids.size());
+    const QString sql =
+        QStringLiteral("UPDATE blocks SET dirty = 0, uploadedAt = ?, rejectedReason = NULL WHERE clientBlockId IN (")
+        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(sql);
+        st.bind(1, dateText(at));
+        for (int i = 0; i < ids.size(); ++i)
+            st.bind(i + 2, ids.at(i));
+        st.run();
+    });
+}
+
+void Store::markRejected(const QList<BlockRejection>& rejections)
+{
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(QStringLiteral("UPDATE blocks SET dirty = 0, rejectedReason = ? WHERE clientBlockId = ?"));
+        for (const BlockRejection& r : rejections) {
+            bindAll(st, r.reason, r.id);
+            st.run();
+            st.reset();
+        }
+    });
+}
+
+void Store::setValue(const QJsonValue& value, const QString& key)
+{
+    const QByteArray bytes = encodeJson(value);
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(QStringLiteral("INSERT INTO kv(key, value, updatedAt) VALUES (?, ?, ?) ON CONFLICT(key) "
+                                            "DO UPDATE SET value = excluded.value, updatedAt = excluded.updatedAt"));
+        bindAll(st, key, bytes, dateText(m_clock.now()));
+        st.run();
+    });
+}
+
+std::optional<QJsonValue> Store::value(const QString& key)
+{
+    const auto bytes = read([&](sqlite::Connection& db) -> std::optional<QByteArray> {
+        auto st = db.prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
+        st.bind(1, key);
+        if (!st.step() || st.isNull(0))
+            return std::nullopt;
+        return st.blob(0);
+    });
+    if (!bytes)
+        return std::nullopt;
+    return decodeJson(*bytes, key);
+}
+
+int Store::purge(const QDateTime& olderThan)
+{
+    const QString cutoff = dateText(olderThan);
+    return write([&](sqlite::Connection& db) {
+        qint64 deleted = 0;
+        for (const QString& sql : {QStringLiteral("DELETE FROM sessions WHERE startedAt < ?"),
+                                   QStringLiteral("DELETE FROM blocks WHERE startedAt < ?")}) {
+            auto st = db.prepare(sql);
+            st.bind(1, cutoff);
+            st.run();
+            deleted += db.changes();
+        }
+        return int(deleted);
+    });
+}
+
+void Store::deleteAllLocalData()
+{
+    write([](sqlite::Connection& db) {
+        db.execute(QStringLiteral("DELETE FROM sessions"));
+        db.execute(QStringLiteral("DELETE FROM blocks"));
+        db.execute(QStringLiteral("DELETE FROM kv"));
+    });
+}
+
+void Store::vacuum()
+{
+    QMutexLocker lock(&m_mutex);
+    m_db->execute(QStringLiteral("VACUUM"));
+}
+
+StoreCounts Store::counts()
+{
+    return read([](sqlite::Connection& db) {
+        StoreCounts counts;
+        for (auto [sql, count] : {std::pair{QStringLiteral("SELECT COUNT(*) FROM sessions"), &counts.sessions},
+                                  std::pair{QStringLiteral("SELECT COUNT(*) FROM blocks"), &counts.blocks}}) {
+            auto st = db.prepare(sql);
+            st.step();
+            *count = st.integer(0);
+        }
+        return counts;
+    });
+}
+
+} // namespace daxo

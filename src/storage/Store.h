@@ -1,0 +1,109 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "sessions/ActivityBlock.h"
+#include "sessions/Session.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace daxo {
+
+namespace sqlite {
+class Connection;
+}
+
+// A cached value that cannot be written as JSON, or bytes that do not read as JSON.
+class ValueCodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BlockRejection {
+    QString id;
+    QString reason;
+    bool operator==(const BlockRejection&) const = default;
+};
+
+struct StoreCounts {
+    qint64 sessions = 0;
+    qint64 blocks = 0;
+    bool operator==(const StoreCounts&) const = default;
+};
+
+// The local database of closed sessions, activity blocks and cached values.
+// One connection for the life of the process; every operation is one
+// transaction, serialized by a mutex, and throws sqlite::DatabaseError (or
+// sqlite::RecordNotFoundError from update) when it fails, leaving nothing
+// half-applied.
+class Store {
+public:
+    // Sessions and blocks are kept this long.
+    static constexpr double retentionSeconds = 1'209'600;
+
+    // Opens and migrates the file at path (the default path when absent), or a
+    // private in-memory database for ":memory:". A file that is not a
+    // database of ours, or whose schema is newer than this version knows,
+    // throws and is left untouched.
+    explicit Store(const std::optional<QString>& path = std::nullopt,
+                   const Clock& clock = SystemClock::instance());
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // "DAXO Activity/activity.sqlite" in the XDG data home; creates the
+    // directory (user-only) on every call and ignores a failure to do so.
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    void insert(const Session& session);
+    void update(const Session& session);
+    // Unattributed, not ignored sessions from since on, earliest first.
+    QList<Session> unattributedSessions(const QDateTime& since);
+    // Every session from since on, earliest first.
+    QList<Session> sessions(const QDateTime& since);
+
+    void upsert(const ActivityBlock& block);
+    // Blocks starting in [since, until), earliest first; no end when until is absent.
+    QList<ActivityBlock> blocks(const QDateTime& since, const std::optional<QDateTime>& until = std::nullopt);
+    // Blocks of one project and application that ended at or after since.
+    QList<ActivityBlock> recentBlocks(const QString& folderUuid, const QString& appName, const QDateTime& since);
+    // The earliest dirty blocks that may be uploaded, at most limit of them.
+    QList<ActivityBlock> dirtyUploadableBlocks(int limit);
+    void markUploaded(const QStringList& ids, const QDateTime& at);
+    // All or nothing: the first failure rolls back every rejection.
+    void markRejected(const QList<BlockRejection>& rejections);
+
+    // Cached values are JSON; dates inside them use the iso form.
+    void setValue(const QJsonValue& value, const QString& key);
+    // Absent when the key was never written; throws ValueCodingError when the
+    // stored bytes are not JSON.
+    std::optional<QJsonValue> value(const QString& key);
+
+    // Deletes sessions and blocks that started before the cutoff; returns how many.
+    int purge(const QDateTime& olderThan);
+    void deleteAllLocalData();
+    // Compacts the file; runs outside any transaction.
+    void vacuum();
+    StoreCounts counts();
+
+private:
+    template<typename Operation>
+    auto read(Operation operation);
+    template<typename Operation>
+    auto write(Operation operation);
+
+    QString m_path;
+    const Clock& m_clock;
+    QMutex m_mutex;
+    std::unique_ptr<sqlite::Connection> m_db;
+};
+
+} // namespace daxo

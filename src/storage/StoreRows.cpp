@@ -1,0 +1,224 @@
+#include "storage/StoreRows.h"
+
+#include "storage/SqliteError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace daxo {
+
+const std::array<const char*, 16> sessionColumns = {
+    "id", "appName", "bundleId", "title", "documentPath", "url", "startedAt", "endedAt", "isFullScreen",
+    "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId"};
+
+const std::array<const char*, 13> blockColumns = {
+    "clientBlockId", "startedAt", "endedAt", "appName", "appCategory", "folderUuid", "confidence",
+    "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason"};
+
+QString dateText(const QDateTime& t)
+{
+    if (!t.isValid())
+        throw sqlite::DatabaseError(SQLITE_MISMATCH, QStringLiteral("an invalid date cannot be stored"));
+    const QDateTime utc = t.toUTC();
+    const QDate d = utc.date();
+    const QTime h = utc.time();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), h.hour(),
+                  h.minute(), h.second(), h.msec());
+    return QString::fromLatin1(text);
+}
+
+std::optional<QDateTime> dateFromText(QByteArrayView text)
+{
+    // Hand-parsed: reading thousands of rows must stay cheap.
+    const qsizetype n = text.size();
+    if (n != 19 && n != 23)
+        return std::nullopt;
+    const auto number = [&](qsizetype at, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':'
+        || (n == 23 && text[19] != '.'))
+        return std::nullopt;
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int msec = n == 23 ? number(20, 3) : 0;
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), msec);
+    if (!date.isValid() || !time.isValid() || msec < 0)
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString termsText(const QStringList& terms)
+{
+    QJsonArray array;
+    for (const QString& term : terms) {
+        if (!term.isValidUtf16())
+            return QStringLiteral("[]");
+        array.append(term);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QStringList termsFromText(QByteArrayView text)
+{
+    if (text == "[]")
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray());
+    QStringList terms;
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isString())
+            return {};
+        terms.append(v.toString());
+    }
+    return terms;
+}
+
+SessionRow SessionRow::from(const Session& s)
+{
+    return {s.id, s.appName, s.bundleId, s.title, s.documentPath, s.url, s.startedAt, s.endedAt, s.isFullScreen,
+            s.folderUuid, s.confidence, termsText(s.matchedTerms), s.documentBasename,
+            s.basis ? std::optional(matchBasisWord(*s.basis)) : std::nullopt, s.ignored, s.blockId};
+}
+
+Session SessionRow::toSession() const
+{
+    QByteArray terms = matchedTerms.toUtf8();
+    return {id, appName, bundleId, title, documentPath, url, startedAt, endedAt, isFullScreen, folderUuid,
+            confidence, termsFromText(terms), documentBasename, basis ? matchBasisFromWord(*basis) : std::nullopt,
+            ignored, blockId};
+}
+
+BlockRow BlockRow::from(const ActivityBlock& b)
+{
+    return {b.clientBlockId, b.startedAt, b.endedAt, b.appName, b.appCategory, b.folderUuid, b.confidence,
+            termsText(b.matchedTerms), b.documentBasename, b.weightedConfidenceSeconds, b.dirty, b.uploadedAt,
+            b.rejectedReason};
+}
+
+ActivityBlock BlockRow::toBlock() const
+{
+    QByteArray terms = matchedTerms.toUtf8();
+    return {clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, termsFromText(terms),
+            documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason};
+}
+
+namespace {
+
+using sqlite::Value;
+
+Value cell(const QString& s) { return s; }
+Value cell(const QDateTime& t) { return dateText(t); }
+Value cell(bool b) { return qint64(b ? 1 : 0); }
+Value cell(double d) { return d; }
+
+template<typename T>
+Value cell(const std::optional<T>& v)
+{
+    return v ? cell(*v) : Value{};
+}
+
+// Reads cells in column order, naming the column in any error.
+class CellReader {
+public:
+    CellReader(const sqlite::Statement& statement, const char* table, const char* const* columns)
+        : m_statement(statement), m_table(table), m_columns(columns)
+    {
+    }
+
+    QString text() { return m_statement.text(m_at++); }
+    bool boolean() { return m_statement.integer(m_at++) != 0; }
+    double real() { return m_statement.real(m_at++); }
+    QDateTime date()
+    {
+        const auto d = dateFromText(m_statement.textView(m_at));
+        if (!d)
+            throw sqlite::DatabaseError(SQLITE_MISMATCH, QStringLiteral("%1.%2 holds no valid date")
+                                                             .arg(QLatin1String(m_table), QLatin1String(m_columns[m_at])));
+        ++m_at;
+        return *d;
+    }
+    template<typename Read>
+    auto optional(Read read) -> std::optional<decltype((this->*read)())>
+    {
+        if (m_statement.isNull(m_at)) {
+            ++m_at;
+            return std::nullopt;
+        }
+        return (this->*read)();
+    }
+
+private:
+    const sqlite::Statement& m_statement;
+    const char* m_table;
+    const char* const* m_columns;
+    int m_at = 0;
+};
+
+} // namespace
+
+std::array<Value, 16> cellValues(const SessionRow& r)
+{
+    return {cell(r.id), cell(r.appName), cell(r.bundleId), cell(r.title), cell(r.documentPath), cell(r.url),
+            cell(r.startedAt), cell(r.endedAt), cell(r.isFullScreen), cell(r.folderUuid), cell(r.confidence),
+            cell(r.matchedTerms), cell(r.documentBasename), cell(r.basis), cell(r.ignored), cell(r.blockId)};
+}
+
+std::array<Value, 13> cellValues(const BlockRow& r)
+{
+    return {cell(r.clientBlockId), cell(r.startedAt), cell(r.endedAt), cell(r.appName), cell(r.appCategory),
+            cell(r.folderUuid), cell(r.confidence), cell(r.matchedTerms), cell(r.documentBasename),
+            cell(r.weightedConfidenceSeconds), cell(r.dirty), cell(r.uploadedAt), cell(r.rejectedReason)};
+}
+
+SessionRow readSessionRow(const sqlite::Statement& statement)
+{
+    CellReader c(statement, "sessions", sessionColumns.data());
+    SessionRow r;
+    r.id = c.text();
+    r.appName = c.text();
+    r.bundleId = c.optional(&CellReader::text);
+    r.title = c.text();
+    r.documentPath = c.optional(&CellReader::text);
+    r.url = c.optional(&CellReader::text);
+    r.startedAt = c.date();
+    r.endedAt = c.date();
+    r.isFullScreen = c.boolean();
+    r.folderUuid = c.optional(&CellReader::text);
+    r.confidence = c.optional(&CellReader::real);
+    r.matchedTerms = c.text();
+    r.documentBasename = c.optional(&CellReader::text);
+    r.basis = c.optional(&CellReader::text);
+    r.ignored = c.boolean();
+    r.blockId = c.optional(&CellReader::text);
+    return r;
+}
+
+BlockRow readBlockRow(const sqlite::Statement& statement)
+{
+    CellReader c(statement, "blocks", blockColumns.data());
+    BlockRow r;
+    r.clientBlockId = c.text();
+    r.startedAt = c.date();
+    r.endedAt = c.date();
+    r.appName = c.text();
+    r.appCategory = c.text();
+    r.folderUuid = c.text();
+    r.confidence = c.real();
+    r.matchedTerms = c.text();
+    r.documentBasename = c.optional(&CellReader::text);
+    r.weightedConfidenceSeconds = c.real();
+    r.dirty = c.boolean();
+    r.uploadedAt = c.optional(&CellReader::date);
+    r.rejectedReason = c.optional(&CellReader::text);
+    return r;
+}
+
+} // namespace daxo

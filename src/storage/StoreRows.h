@@ -1,0 +1,82 @@
+#pragma once
+
+#include "sessions/ActivityBlock.h"
+#include "sessions/Session.h"
+#include "storage/SqliteStatement.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// The rows of the "sessions" and "blocks" tables and the cell encodings that
+// every reader and writer of the database file shares.
+namespace daxo {
+
+// "yyyy-MM-dd HH:mm:ss.SSS" in UTC, so that dates order correctly as text.
+// Throws sqlite::DatabaseError for an invalid date.
+QString dateText(const QDateTime& t);
+// Reads the form above (the fraction may be absent); anything else is absent.
+std::optional<QDateTime> dateFromText(QByteArrayView text);
+
+// A compact JSON array of strings; "[]" when the list cannot be encoded.
+QString termsText(const QStringList& terms);
+// Anything that is not a JSON array of strings reads as an empty list.
+QStringList termsFromText(QByteArrayView text);
+
+struct SessionRow {
+    QString id;
+    QString appName;
+    std::optional<QString> bundleId;
+    QString title;
+    std::optional<QString> documentPath;
+    std::optional<QString> url;
+    QDateTime startedAt;
+    QDateTime endedAt;
+    bool isFullScreen = false;
+    std::optional<QString> folderUuid;
+    std::optional<double> confidence;
+    QString matchedTerms = QStringLiteral("[]");
+    std::optional<QString> documentBasename;
+    std::optional<QString> basis;
+    bool ignored = false;
+    std::optional<QString> blockId;
+
+    static SessionRow from(const Session& session);
+    Session toSession() const;
+    bool operator==(const SessionRow&) const = default;
+};
+
+struct BlockRow {
+    QString clientBlockId;
+    QDateTime startedAt;
+    QDateTime endedAt;
+    QString appName;
+    QString appCategory;
+    QString folderUuid;
+    double confidence = 0;
+    QString matchedTerms = QStringLiteral("[]");
+    std::optional<QString> documentBasename;
+    double weightedConfidenceSeconds = 0;
+    bool dirty = true;
+    std::optional<QDateTime> uploadedAt;
+    std::optional<QString> rejectedReason;
+
+    static BlockRow from(const ActivityBlock& block);
+    ActivityBlock toBlock() const;
+    bool operator==(const BlockRow&) const = default;
+};
+
+// Column names in table order; values and reads follow the same order.
+extern const std::array<const char*, 16> sessionColumns;
+extern const std::array<const char*, 13> blockColumns;
+
+std::array<sqlite::Value, 16> cellValues(const SessionRow& row);
+std::array<sqlite::Value, 13> cellValues(const BlockRow& row);
+// Reads the current row of a statement that selected the columns above.
+SessionRow readSessionRow(const sqlite::Statement& statement);
+BlockRow readBlockRow(const sqlite::Statement& statement);
+
+} // namespace daxo

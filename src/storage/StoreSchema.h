@@ -1,0 +1,15 @@
+#pragma once
+
+namespace daxo {
+
+namespace sqlite {
+class Connection;
+}
+
+// Makes a freshly opened connection ready: refuses (throws, writing nothing)
+// a file that is not a database of ours or whose schema is newer than this
+// version knows, then sets the connection up and runs the migrations that
+// this file has not seen yet, all in one transaction.
+void prepareStoreDatabase(sqlite::Connection& db);
+
+} // namespace daxo

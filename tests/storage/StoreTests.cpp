@@ -1,0 +1,522 @@
+#include "common/Clock.h"
+#include "common/Iso.h"
+#include "storage/SqliteConnection.h"
+#include "storage/SqliteError.h"
+#include "storage/Store.h"
+#include "storage/StoreRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace daxo;
+
+namespace {
+
+const QDateTime t0 = QDateTime::fromMSecsSinceEpoch(1741079700250, Qt::UTC); // 2025-03-04 09:15:00.250
+
+Session session(const QString& id, const QDateTime& start, double seconds = 120)
+{
+    Session s;
+    s.id = id;
+    s.appName = QStringLiteral("Figma");
+    s.title = QStringLiteral("Plan");
+    s.startedAt = start;
+    s.endedAt = addSeconds(start, seconds);
+    return s;
+}
+
+ActivityBlock block(const QString& id, const QDateTime& start, double seconds = 600, double confidence = 0.8)
+{
+    ActivityBlock b;
+    b.clientBlockId = id;
+    b.startedAt = start;
+    b.endedAt = addSeconds(start, seconds);
+    b.appName = QStringLiteral("Figma");
+    b.appCategory = QStringLiteral("design");
+    b.folderUuid = QStringLiteral("F1");
+    b.confidence = confidence;
+    return b;
+}
+
+QStringList ids(const QList<Session>& sessions)
+{
+    QStringList out;
+    for (const Session& s : sessions)
+        out.append(s.id);
+    return out;
+}
+
+QStringList ids(const QList<ActivityBlock>& blocks)
+{
+    QStringList out;
+    for (const ActivityBlock& b : blocks)
+        out.append(b.clientBlockId);
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+// Each test works on a real file in a fresh directory, and can look at that
+// file through a second connection of its own.
+class StoreTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("activity.sqlite")); }
+
+    // All rows of a query as text, cells joined by "|".
+    QStringList query(const QString& sql)
+    {
+        sqlite::Connection db(path());
+        auto st = db.prepare(sql);
+        QStringList rows;
+        while (st.step()) {
+            QStringList cells;
+            for (int i = 0; i < st.columnCount(); ++i)
+                cells.append(st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
+            rows.append(cells.join(QLatin1Char('|')));
+        }
+        return rows;
+    }
+
+    void exec(const QString& sql)
+    {
+        sqlite::Connection db(path());
+        db.setBusyTimeout(2000);
+        db.execute(sql);
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock{t0};
+};
+
+} // namespace
+
+TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
+{
+    {
+        Store store(path());
+        store.insert(session(QStringLiteral("S1"), t0));
+    }
+    Store reopened(path()); // a second run of the migration would fail on the existing tables
+    EXPECT_EQ(reopened.counts(), (StoreCounts{1, 0}));
+
+    // name|type|notnull|default|pk
+    const QStringList sessions = {
+        "id|TEXT|0|NULL|1",          "appName|TEXT|1|NULL|0",          "bundleId|TEXT|0|NULL|0",
+        "title|TEXT|1|''|0",         "documentPath|TEXT|0|NULL|0",     "url|TEXT|0|NULL|0",
+        "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",    "isFullScreen|BOOLEAN|1|0|0",
+        "folderUuid|TEXT|0|NULL|0",  "confidence|DOUBLE|0|NULL|0",     "matchedTerms|TEXT|1|'[]'|0",
+        "documentBasename|TEXT|0|NULL|0", "basis|TEXT|0|NULL|0",       "ignored|BOOLEAN|1|0|0",
+        "blockId|TEXT|0|NULL|0"};
+    const QStringList blocks = {
+        "clientBlockId|TEXT|0|NULL|1", "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",
+        "appName|TEXT|1|NULL|0",       "appCategory|TEXT|1|NULL|0",   "folderUuid|TEXT|1|NULL|0",
+        "confidence|DOUBLE|1|NULL|0",  "matchedTerms|TEXT|1|'[]'|0",  "documentBasename|TEXT|0|NULL|0",
+        "weightedConfidenceSeconds|DOUBLE|1|0|0", "dirty|BOOLEAN|1|1|0", "uploadedAt|DATETIME|0|NULL|0",
+        "rejectedReason|TEXT|0|NULL|0"};
+    const QStringList kv = {"key|TEXT|0|NULL|1", "value|BLOB|1|NULL|0", "updatedAt|DATETIME|1|NULL|0"};
+    const QString columns = QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')");
+    EXPECT_EQ(query(columns.arg("sessions")), sessions);
+    EXPECT_EQ(query(columns.arg("blocks")), blocks);
+    EXPECT_EQ(query(columns.arg("kv")), kv);
+
+    EXPECT_EQ(query("SELECT name, tbl_name FROM sqlite_master WHERE type = 'table' AND name IN "
+                    "('sessions', 'blocks', 'kv') ORDER BY rowid"),
+              QStringList({"sessions|sessions", "blocks|blocks", "kv|kv"}));
+    EXPECT_EQ(query("SELECT m.name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
+                    "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.name"),
+              QStringList({"blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
+                           "sessions_on_blockId|blockId", "sessions_on_folderUuid|folderUuid",
+                           "sessions_on_startedAt|startedAt"}));
+    EXPECT_EQ(query("SELECT identifier FROM daxo_migrations"), QStringList{"v1"});
+    EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
+}
+
+TEST_F(StoreTest, NewFilesAndTheDefaultDirectoryAreUserOnly)
+{
+    Store store(path());
+    store.insert(session(QStringLiteral("S1"), t0));
+    const auto userOnlyFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(QFileInfo(path()).permissions(), userOnlyFile);
+    EXPECT_EQ(QFileInfo(path() + "-wal").permissions(), userOnlyFile);
+
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("data/home").toUtf8());
+    const QString defaultPath = Store::defaultPath();
+    qputenv("XDG_DATA_HOME", saved);
+    EXPECT_EQ(defaultPath, dir.filePath("data/home/DAXO Activity/activity.sqlite"));
+    const QFileInfo folder(dir.filePath("data/home/DAXO Activity"));
+    EXPECT_TRUE(folder.isDir());
+    EXPECT_EQ(folder.permissions(), userOnlyFile | QFile::ExeOwner | QFile::ExeUser);
+}
+
+TEST_F(StoreTest, InMemoryDatabasesArePrivate)
+{
+    Store a(QStringLiteral(":memory:"));
+    Store b(QStringLiteral(":memory:"));
+    a.insert(session(QStringLiteral("S1"), t0));
+    EXPECT_EQ(a.path(), ":memory:");
+    EXPECT_EQ(a.counts(), (StoreCounts{1, 0}));
+    EXPECT_EQ(b.counts(), (StoreCounts{0, 0}));
+}
+
+TEST_F(StoreTest, SessionsRoundTripThroughTheirStoredForm)
+{
+    Session full = session(QStringLiteral("S1"), t0, 95.5);
+    full.bundleId = QStringLiteral("com.figma.desktop");
+    full.title = QStringLiteral("Grundriss – Müller \"EG\"");
+    full.documentPath = QStringLiteral("/home/u/Projekte/Müller/plan.fig");
+    full.url = QStringLiteral("https://example.com/a/b");
+    full.isFullScreen = true;
+    full.folderUuid = QStringLiteral("F1");
+    full.confidence = 0.73;
+    full.matchedTerms = {QStringLiteral("müller"), QStringLiteral("a/b"), QStringLiteral("x\"y")};
+    full.documentBasename = QStringLiteral("plan.fig");
+    full.basis = MatchBasis::Document;
+    full.blockId = QStringLiteral("B1");
+    const Session bare = session(QStringLiteral("S2"), t0.addSecs(1));
+
+    Store store(path());
+    store.insert(full);
+    store.insert(bare);
+    EXPECT_EQ(store.sessions(t0), (QList<Session>{full, bare}));
+    EXPECT_EQ(query("SELECT startedAt, endedAt, isFullScreen, ignored, confidence, matchedTerms, basis, "
+                    "typeof(isFullScreen), typeof(startedAt) FROM sessions WHERE id = 'S1'"),
+              QStringList{"2025-03-04 09:15:00.250|2025-03-04 09:16:35.750|1|0|0.73|[\"müller\",\"a/b\",\"x\\\"y\"]|"
+                          "document|integer|text"});
+    EXPECT_EQ(query("SELECT bundleId, documentPath, url, folderUuid, confidence, matchedTerms, basis, blockId "
+                    "FROM sessions WHERE id = 'S2'"),
+              QStringList{"NULL|NULL|NULL|NULL|NULL|[]|NULL|NULL"});
+}
+
+TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)
+{
+    Store store(path());
+    store.insert(session(QStringLiteral("S0"), t0));
+    const QStringList badTerms = {"", "not json", "{\"a\":1}", "[1,2]", "[\"a\",2]", "\"a\"", "[\"a\"", "null"};
+    for (int i = 0; i < badTerms.size(); ++i)
+        exec(QStringLiteral("INSERT INTO sessions (id, appName, startedAt, endedAt, matchedTerms, basis) "
+                            "VALUES ('S%1', 'App', '2025-03-04 10:00:00.000', '2025-03-04 10:05:00.000', '%2', 'guess')")
+                 .arg(i + 1)
+                 .arg(QString(badTerms[i]).replace("'", "''")));
+    const QList<Session> read = store.unattributedSessions(t0);
+    ASSERT_EQ(read.size(), badTerms.size() + 1);
+    for (int i = 1; i < read.size(); ++i) {
+        EXPECT_TRUE(read[i].matchedTerms.isEmpty()) << badTerms[i - 1].toStdString();
+        EXPECT_FALSE(read[i].basis);
+    }
+}
+
+TEST_F(StoreTest, InsertRefusesADuplicateAndUpdateAnUnknownSession)
+{
+    Store store(path());
+    Session s = session(QStringLiteral("S1"), t0);
+    store.insert(s);
+    try {
+        store.insert(s);
+        FAIL() << "a second insert of one id must fail";
+    } catch (const sqlite::DatabaseError& e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_TRUE(e.message().contains("UNIQUE constraint failed: sessions.id")) << e.what();
+    }
+    EXPECT_THROW(store.update(session(QStringLiteral("never"), t0)), sqlite::RecordNotFoundError);
+
+    s.folderUuid = QStringLiteral("F1");
+    s.blockId = QStringLiteral("B1");
+    s.matchedTerms = {QStringLiteral("plan")};
+    s.basis = MatchBasis::Rule;
+    store.update(s);
+    EXPECT_EQ(store.sessions(t0), QList<Session>{s});
+    EXPECT_EQ(store.counts(), (StoreCounts{1, 0}));
+}
+
+TEST_F(StoreTest, UnattributedSessionsSkipAttributedAndIgnoredOnesFromSinceOn)
+{
+    Store store(path());
+    Session before = session(QStringLiteral("before"), t0.addMSecs(-1));
+    Session attributed = session(QStringLiteral("attributed"), t0.addSecs(10));
+    attributed.folderUuid = QStringLiteral("F1");
+    Session ignored = session(QStringLiteral("ignored"), t0.addSecs(20));
+    ignored.ignored = true;
+    for (const Session& s : {session(QStringLiteral("later"), t0.addSecs(30)), before, attributed, ignored,
+                             session(QStringLiteral("atSince"), t0)})
+        store.insert(s);
+    EXPECT_EQ(ids(store.unattributedSessions(t0)), QStringList({"atSince", "later"}));
+}
+
+TEST_F(StoreTest, UpsertInsertsThenRewritesEveryColumn)
+{
+    Store store(path());
+    ActivityBlock b = block(QStringLiteral("B1"), t0);
+    store.upsert(b);
+    EXPECT_EQ(store.blocks(t0), QList<ActivityBlock>{b});
+
+    b.endedAt = t0.addSecs(1800);
+    b.matchedTerms = {QStringLiteral("müller"), QStringLiteral("eg")};
+    b.documentBasename = QStringLiteral("plan.fig");
+    b.weightedConfidenceSeconds = 1440.5;
+    b.dirty = false;
+    b.uploadedAt = t0.addSecs(2000);
+    b.rejectedReason = QStringLiteral("overlaps");
+    store.upsert(b);
+    EXPECT_EQ(store.blocks(t0), QList<ActivityBlock>{b});
+    EXPECT_EQ(query("SELECT dirty, uploadedAt, matchedTerms FROM blocks"),
+              QStringList{"0|2025-03-04 09:48:20.250|[\"müller\",\"eg\"]"});
+}
+
+TEST_F(StoreTest, BlockRangesIncludeTheStartAndExcludeTheEnd)
+{
+    Store store(path());
+    const QDateTime u = t0.addSecs(3600);
+    for (const auto& [id, start] : {std::pair{"before", t0.addMSecs(-1)}, std::pair{"atUntil", u},
+                                    std::pair{"atSince", t0}, std::pair{"inside", t0.addSecs(60)}})
+        store.upsert(block(QString::fromLatin1(id), start));
+    EXPECT_EQ(ids(store.blocks(t0, u)), QStringList({"atSince", "inside"}));
+    EXPECT_EQ(ids(store.blocks(t0)), QStringList({"atSince", "inside", "atUntil"}));
+}
+
+TEST_F(StoreTest, RecentBlocksAreBoundedByTheirEnd)
+{
+    Store store(path());
+    const QDateTime since = t0.addSecs(3600);
+    ActivityBlock otherFolder = block(QStringLiteral("otherFolder"), since);
+    otherFolder.folderUuid = QStringLiteral("F2");
+    ActivityBlock otherApp = block(QStringLiteral("otherApp"), since);
+    otherApp.appName = QStringLiteral("Safari");
+    for (const ActivityBlock& b : {block(QStringLiteral("endsAtSince"), t0, 3600), // started before since
+                                   block(QStringLiteral("endsBefore"), t0, 3599.999), otherFolder, otherApp,
+                                   block(QStringLiteral("later"), since.addSecs(60))})
+        store.upsert(b);
+    EXPECT_EQ(ids(store.recentBlocks(QStringLiteral("F1"), QStringLiteral("Figma"), since)),
+              QStringList({"endsAtSince", "later"}));
+}
+
+TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
+{
+    Store store(path());
+    struct Case {
+        const char* id;
+        double seconds;
+        double confidence;
+        bool dirty;
+        bool uploadable;
+    };
+    const Case cases[] = {
+        {"exactly300", 300, 0.6, true, true},     {"exactly28800", 28800, 0.6, true, true},
+        {"short", 299.9, 0.9, true, false},       {"long", 28800.1, 0.9, true, false},
+        {"unsure", 600, 0.59, true, false},       {"clean", 600, 0.9, false, false},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        ActivityBlock b = block(QString::fromLatin1(cases[i].id), t0.addSecs(i), cases[i].seconds, cases[i].confidence);
+        b.dirty = cases[i].dirty;
+        store.upsert(b);
+    }
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), QStringList({"exactly300", "exactly28800"}));
+    EXPECT_EQ(query("SELECT COUNT(*) FROM blocks WHERE dirty = 1"), QStringList{"5"});
+
+    // Later, more uploadable blocks than the limit, after the ones that fail the filter.
+    for (int i = 0; i < 600; ++i)
+        store.upsert(block(QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0')), t0.addSecs(1000 + i)));
+    const QList<ActivityBlock> first = store.dirtyUploadableBlocks(500);
+    ASSERT_EQ(first.size(), 500);
+    EXPECT_EQ(first[0].clientBlockId, "exactly300");
+    EXPECT_EQ(first[1].clientBlockId, "exactly28800");
+    EXPECT_EQ(first[499].clientBlockId, "U497");
+}
+
+TEST_F(StoreTest, MarkUploadedClearsTheRejectionOfTheNamedBlocksOnly)
+{
+    Store store(path());
+    ActivityBlock rejected = block(QStringLiteral("B1"), t0);
+    rejected.rejectedReason = QStringLiteral("overlaps");
+    store.upsert(rejected);
+    store.upsert(block(QStringLiteral("B2"), t0.addSecs(1)));
+    store.upsert(block(QStringLiteral("B3"), t0.addSecs(2)));
+
+    store.markUploaded({}, t0);
+    store.markUploaded({QStringLiteral("nope")}, t0);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM blocks WHERE dirty = 1 AND uploadedAt IS NULL"), QStringList{"3"});
+
+    store.markUploaded({QStringLiteral("B1"), QStringLiteral("B3"), QStringLiteral("nope")}, t0.addSecs(900));
+    EXPECT_EQ(query("SELECT clientBlockId, dirty, uploadedAt, rejectedReason FROM blocks ORDER BY clientBlockId"),
+              QStringList({"B1|0|2025-03-04 09:30:00.250|NULL", "B2|1|NULL|NULL", "B3|0|2025-03-04 09:30:00.250|NULL"}));
+}
+
+TEST_F(StoreTest, MarkRejectedIsAllOrNothing)
+{
+    Store store(path());
+    for (const char* id : {"B1", "B2", "B3"})
+        store.upsert(block(QString::fromLatin1(id), t0));
+    store.markRejected({{QStringLiteral("B1"), QStringLiteral("overlaps")}, {QStringLiteral("gone"), QStringLiteral("x")}});
+    EXPECT_EQ(query("SELECT clientBlockId, dirty, rejectedReason FROM blocks ORDER BY clientBlockId"),
+              QStringList({"B1|0|overlaps", "B2|1|NULL", "B3|1|NULL"}));
+
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON blocks WHEN NEW.clientBlockId = 'B3' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(store.markRejected({{QStringLiteral("B2"), QStringLiteral("late")}, {QStringLiteral("B3"), QStringLiteral("late")}}),
+                 sqlite::DatabaseError);
+    EXPECT_EQ(query("SELECT clientBlockId, dirty, rejectedReason FROM blocks ORDER BY clientBlockId"),
+              QStringList({"B1|0|overlaps", "B2|1|NULL", "B3|1|NULL"}));
+}
+
+TEST_F(StoreTest, CachedValuesAreJsonWithIsoDates)
+{
+    Store store(path(), clock);
+    EXPECT_FALSE(store.value(QStringLiteral("vocabulary")));
+
+    const QJsonObject first{{"projects", QJsonArray{QJsonObject{{"uuid", "F1"}, {"name", "Müller"}}}},
+                            {"syncedAt", iso::format(t0)}};
+    store.setValue(first, QStringLiteral("vocabulary"));
+    clock.advance(60);
+    const QJsonArray second{QJsonObject{{"kind", "domain"}, {"pattern", "figma.com"}}};
+    store.setValue(second, QStringLiteral("vocabulary"));
+    store.setValue(42.5, QStringLiteral("scalar"));
+
+    EXPECT_EQ(store.value(QStringLiteral("vocabulary")), QJsonValue(second));
+    EXPECT_EQ(store.value(QStringLiteral("scalar")), QJsonValue(42.5));
+    EXPECT_EQ(query("SELECT key, CAST(value AS TEXT), typeof(value), updatedAt FROM kv ORDER BY key"),
+              QStringList({"scalar|42.5|blob|2025-03-04 09:16:00.250",
+                           "vocabulary|[{\"kind\":\"domain\",\"pattern\":\"figma.com\"}]|blob|2025-03-04 09:16:00.250"}));
+
+    store.setValue(first, QStringLiteral("rules"));
+    EXPECT_EQ(store.value(QStringLiteral("rules"))->toObject()["syncedAt"], "2025-03-04T09:15:00Z");
+
+    EXPECT_THROW(store.setValue(QJsonValue(QJsonValue::Undefined), QStringLiteral("bad")), ValueCodingError);
+    EXPECT_THROW(store.setValue(QJsonArray{std::nan("")}, QStringLiteral("bad")), ValueCodingError);
+    EXPECT_FALSE(store.value(QStringLiteral("bad")));
+    for (const char* bytes : {"", "{", "1,2", "[1]]", "\xff"}) {
+        exec(QStringLiteral("INSERT OR REPLACE INTO kv VALUES ('broken', X'%1', '2025-03-04 09:15:00.000')")
+                 .arg(QString::fromLatin1(QByteArray(bytes).toHex())));
+        EXPECT_THROW(store.value(QStringLiteral("broken")), ValueCodingError) << bytes;
+    }
+}
+
+TEST_F(StoreTest, PurgeIsKeyedOnTheStart)
+{
+    Store store(path());
+    const QDateTime cutoff = addSeconds(t0, -Store::retentionSeconds);
+    store.insert(session(QStringLiteral("old"), cutoff.addSecs(-1), 7200)); // ended after the cutoff
+    store.insert(session(QStringLiteral("atCutoff"), cutoff));
+    store.upsert(block(QStringLiteral("oldBlock"), cutoff.addMSecs(-1), 7200));
+    store.upsert(block(QStringLiteral("newBlock"), cutoff));
+    EXPECT_EQ(store.purge(cutoff), 2);
+    EXPECT_EQ(ids(store.sessions(cutoff.addDays(-30))), QStringList{"atCutoff"});
+    EXPECT_EQ(ids(store.blocks(cutoff.addDays(-30))), QStringList{"newBlock"});
+    EXPECT_EQ(store.purge(cutoff), 0);
+}
+
+TEST_F(StoreTest, DeleteAllLocalDataEmptiesEveryTableAndKeepsTheSchema)
+{
+    Store store(path());
+    for (int i = 0; i < 200; ++i) {
+        store.insert(session(QStringLiteral("S%1").arg(i), t0.addSecs(i)));
+        store.upsert(block(QStringLiteral("B%1").arg(i), t0.addSecs(i)));
+    }
+    store.setValue(QJsonObject{{"a", 1}}, QStringLiteral("rules"));
+    store.deleteAllLocalData();
+    store.vacuum();
+    EXPECT_EQ(store.counts(), (StoreCounts{0, 0}));
+    EXPECT_FALSE(store.value(QStringLiteral("rules")));
+    store.insert(session(QStringLiteral("S1"), t0));
+    EXPECT_EQ(store.counts(), (StoreCounts{1, 0}));
+}
+
+TEST_F(StoreTest, WaitsForAnotherProcessHoldingTheWriteLock)
+{
+    Store store(path());
+    sqlite::Connection other(path());
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    EXPECT_NO_THROW(store.insert(session(QStringLiteral("S1"), t0)));
+    release.join();
+    EXPECT_EQ(store.counts(), (StoreCounts{1, 0}));
+}
+
+TEST_F(StoreTest, RefusesFilesThatAreNotOursAndLeavesThemUntouched)
+{
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString text = dir.filePath("notes.sqlite");
+    write(text, QByteArray("These are not the pages of a database.\n").repeated(200));
+    const QString truncated = dir.filePath("truncated.sqlite");
+    write(truncated, QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\x07'));
+
+    const QString newer = dir.filePath("newer.sqlite");
+    {
+        Store store(newer);
+        store.insert(session(QStringLiteral("S1"), t0));
+    }
+    {
+        sqlite::Connection db(newer);
+        db.execute(QStringLiteral("INSERT INTO daxo_migrations VALUES ('v2')"));
+    }
+    const QString foreign = dir.filePath("foreign.sqlite");
+    {
+        sqlite::Connection db(foreign);
+        db.execute(QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')"));
+    }
+
+    for (const QString& file : {text, truncated, newer, foreign}) {
+        const QByteArray before = fileBytes(file);
+        const QStringList entries = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        try {
+            Store store(file);
+            ADD_FAILURE() << "opened " << file.toStdString();
+        } catch (const sqlite::DatabaseError& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            if (file == newer) {
+                EXPECT_TRUE(e.message().contains("newer version")) << e.what();
+            }
+        }
+        EXPECT_EQ(fileBytes(file), before) << file.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), entries) << file.toStdString();
+    }
+}
+
+TEST_F(StoreTest, SurvivesTheWriterBeingKilledMidWrite)
+{
+    QStringList committed;
+    for (int round = 0; round < 4; ++round) {
+        QProcess writer;
+        writer.start(QStringLiteral(STORE_CRASH_WRITER), {path()});
+        ASSERT_TRUE(writer.waitForStarted());
+        QByteArray out;
+        // Kill after a different number of commits each round, mid-stream.
+        while (out.count('\n') < 25 + 40 * round && writer.waitForReadyRead(10000))
+            out += writer.readAllStandardOutput();
+        writer.kill();
+        ASSERT_TRUE(writer.waitForFinished());
+        out += writer.readAllStandardOutput();
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty())
+                committed.append(QString::fromLatin1(line));
+
+        EXPECT_EQ(query("PRAGMA integrity_check"), QStringList{"ok"});
+        Store store(path());
+        QSet<QString> stored;
+        for (const Session& s : store.sessions(t0.addYears(-5)))
+            stored.insert(s.id);
+        for (const QString& id : committed)
+            ASSERT_TRUE(stored.contains(id)) << "lost committed session " << id.toStdString();
+        EXPECT_GE(store.counts().blocks, committed.size());
+    }
+    EXPECT_GT(committed.size(), 100);
+}
