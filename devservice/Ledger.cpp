@@ -84,6 +84,11 @@ Block readBlock(const Json& value, std::size_t index)
 
 } // namespace
 
+bool isRuleKind(const std::string& word)
+{
+    return isOneOf(word, ruleKinds);
+}
+
 Ledger::Ledger(Store& store, Auth& auth)
     : store_(store), auth_(auth)
 {
@@ -220,7 +225,7 @@ void Ledger::addRuleRoutes(Router& router)
         const std::string pattern = requireString(body, "pattern");
         const auto folderUuid = optionalString(body, "folderUuid");
         const std::string source = requireString(body, "source");
-        if (!isOneOf(kind, ruleKinds))
+        if (!isRuleKind(kind))
             badRequest("kind: expected document, domain, path_prefix or app");
         if (pattern.empty())
             badRequest("pattern: must not be empty");

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
+
 namespace daxo::devservice {
 
 class Auth;
 class Router;
 class Store;
+
+// "document", "domain", "path_prefix" or "app".
+bool isRuleKind(const std::string& word);
 
 // The ledger: devices of an account, accepted activity blocks, matcher rules.
 class Ledger {

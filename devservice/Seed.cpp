@@ -2,6 +2,7 @@
 
 #include "Auth.h"
 #include "Http.h"
+#include "Ledger.h"
 #include "Store.h"
 
 #include <fstream>
@@ -82,6 +83,8 @@ void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& wh
     const Json& rules = optionalArray(entry, "rules", where);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const std::string at = itemPrefix(where, "rules", i, rules[i]);
+        if (!isRuleKind(requireString(rules[i], "kind", at)))
+            badRequest(at + "kind: expected document, domain, path_prefix or app");
         const auto hits = rules[i].value("hitCount", Json(0));
         if (!hits.is_number_integer())
             badRequest(at + "hitCount: expected a whole number");
