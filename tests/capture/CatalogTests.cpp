@@ -136,6 +136,7 @@ TEST(AppCatalog, AppLookupPrefersExactIdsThenPrefixesThenNames)
         // Linux desktop-entry ids, Flatpak ids and WM_CLASS instances.
         {"firefox-esr", "Firefox ESR", "Firefox"},
         {"org.mozilla.firefox", nullptr, "Firefox"},
+        {"Navigator", nullptr, "Firefox"},
         {"chromium", nullptr, "Chromium"},
         {"google-chrome", nullptr, "Google Chrome"},
         {"com.google.Chrome", nullptr, "Google Chrome"},
@@ -195,6 +196,7 @@ TEST(AppCatalog, BrowsersExcludeInstalledWebApplications)
         {"company.thebrowser.browser", true}, {"com.microsoft.edgemac.dev", true},
         {"firefox", true},                  {"firefox-esr", true},
         {"org.mozilla.firefox", true},      {"chromium", true},
+        {"navigator", true},
         {"google-chrome", true},            {"microsoft-edge-beta", true},
         {"brave-browser", true},            {"crx_kjgfgldnnfoeklkmfkjfagphfepbbdan", false},
         {"chrome-abcdefg-default", false},  {"org.gnome.nautilus", false},

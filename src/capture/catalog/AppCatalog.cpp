@@ -149,7 +149,8 @@ const QList<TrackedApp> kKnown = {
     {"Pinterest", {"com.pinterest.desktop"}, C::Design, false, kMacOnly},
 
     // Applications of Linux desktops.
-    {"Firefox", {"firefox", "org.mozilla.firefox"}, C::Browser, true, kLinux},
+    // "navigator" is the WM_CLASS instance of Firefox windows.
+    {"Firefox", {"firefox", "org.mozilla.firefox", "navigator"}, C::Browser, true, kLinux},
     {"Chromium", {"chromium", "org.chromium.chromium"}, C::Browser, true, kLinux},
     {"LibreOffice Writer", {"libreoffice-writer", "org.libreoffice.libreoffice.writer"},
      C::Office, true, kLinux},
@@ -185,7 +186,7 @@ const QStringList kBrowserPrefixes = {
     "com.google.chrome", "com.apple.safari", "company.thebrowser.browser",
     "com.microsoft.edgemac", "com.brave.browser",
     "google-chrome", "microsoft-edge", "com.microsoft.edge", "brave-browser",
-    "firefox", "org.mozilla.firefox", "chromium", "org.chromium.chromium",
+    "firefox", "org.mozilla.firefox", "navigator", "chromium", "org.chromium.chromium",
 };
 
 // Sites installed as applications are not browsers: no page address is read.
