@@ -1,0 +1,118 @@
+#include "storage/LoginItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace daxo {
+
+namespace {
+
+const QString applicationBinary = QStringLiteral("daxo-activity");
+
+QString describe(const QString& what, const QString& path, const QString& reason)
+{
+    return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+LoginItem::LoginItem(QString entryPath, QString executable)
+    : m_entryPath(std::move(entryPath)), m_executable(std::move(executable))
+{
+}
+
+QString LoginItem::defaultEntryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/autostart/") + applicationBinary + QStringLiteral(".desktop");
+}
+
+QString LoginItem::defaultExecutable()
+{
+    const QString self = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : QString();
+    return QFileInfo(self).fileName() == applicationBinary ? self : applicationBinary;
+}
+
+QString LoginItem::execValue(const QString& program)
+{
+    // Quoted as one argument; inside quotes ", `, $ and \ take a backslash,
+    // and % is a field code unless doubled.
+    QString quoted;
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    quoted = u'"' + quoted + u'"';
+    // Then the general escapes of a string value, which are undone first.
+    QString value;
+    for (const QChar c : quoted) {
+        switch (c.unicode()) {
+        case '\\': value += QStringLiteral("\\\\"); break;
+        case '\n': value += QStringLiteral("\\n"); break;
+        case '\t': value += QStringLiteral("\\t"); break;
+        case '\r': value += QStringLiteral("\\r"); break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+bool LoginItem::isEnabled() const
+{
+    QFile file(m_entryPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inMainGroup || eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Hidden") && value == QLatin1String("true"))
+            return false;
+        if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
+            return false;
+    }
+    return true;
+}
+
+void LoginItem::setEnabled(bool enabled) const
+{
+    if (!enabled) {
+        QFile file(m_entryPath);
+        if (file.exists() && !file.remove())
+            throw LoginItemError(describe(QStringLiteral("remove"), m_entryPath, file.errorString()));
+        return;
+    }
+    const QString folder = QFileInfo(m_entryPath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw LoginItemError(
+            describe(QStringLiteral("create the folder"), folder, QStringLiteral("permission denied or not a folder")));
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=DAXO Activity\n"
+                                         "Comment=Works out which project you are working on\n"
+                                         "Exec=%1\n"
+                                         "Terminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(execValue(m_executable));
+    QSaveFile file(m_entryPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
+        throw LoginItemError(describe(QStringLiteral("write"), m_entryPath, file.errorString()));
+}
+
+} // namespace daxo
