@@ -1,0 +1,166 @@
+#include "support/ServiceFixture.h"
+
+namespace daxo::test {
+namespace {
+
+class RobustnessTests : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        startService({"--test-controls", "--seed", seedPath});
+        access = signIn(seedEmail)["access"];
+        device = registerDevice(access);
+    }
+
+    void expectAlive()
+    {
+        const auto res = http->Get("/ledger/devices/", auth(access));
+        ASSERT_TRUE(res) << "the service stopped answering";
+        EXPECT_EQ(res->status, 200);
+    }
+
+    std::string access;
+    std::string device;
+};
+
+TEST_F(RobustnessTests, MalformedBodiesGetAClientErrorAndTheServiceKeepsServing)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::vector<std::string> anyEndpoint{"", "not json", "{", "[1,2]", "null", "42", "\"text\"",
+                                               "{\"a\":\"\xff\xfe\"}", deep, "{\"a\":1}{\"b\":2}"};
+    const std::map<std::string, std::vector<std::string>> fieldCases{
+        {"/auth/generate-otp", {"{}", R"({"email":null})", R"({"email":5})", R"({"email":["a@b.c"]})",
+                                R"({"email":"a\nb@c.d"})", R"({"email":"@"})"}},
+        {"/auth/verify-otp", {R"({"email":"a@b.c"})", R"({"email":"a@b.c","otp":123456})", R"({"otp":"123456"})"}},
+        {"/auth/token/refresh", {"{}", R"({"refresh":1})", R"({"refresh":{}})"}},
+        {"/ledger/devices/register",
+         {R"({"platform":"linux","name":"n","appVersion":"1"})",
+          R"({"platform":"linux","name":5,"appVersion":"1","deviceKey":"k"})",
+          R"({"platform":"linux","name":"n","appVersion":"1","deviceKey":""})"}},
+        {"/ledger/activity-blocks/",
+         {"{}", R"({"deviceUuid":"D"})", R"({"deviceUuid":"D","blocks":{}})", R"({"deviceUuid":7,"blocks":[]})",
+          R"({"deviceUuid":"D","blocks":[1]})", R"({"deviceUuid":"D","blocks":[{}]})",
+          R"({"deviceUuid":"D","blocks":[{"clientBlockId":"b","startedAt":"2025-03-04 09:15:00","endedAt":"2025-03-04T10:00:00Z","appName":"a","appCategory":"design","folderUuid":"f","confidence":0.5,"matchedTerms":[]}]})",
+          R"({"deviceUuid":"D","blocks":[{"clientBlockId":"b","startedAt":"2025-02-30T09:15:00Z","endedAt":"2025-03-04T10:00:00Z","appName":"a","appCategory":"design","folderUuid":"f","confidence":0.5,"matchedTerms":[]}]})",
+          R"({"deviceUuid":"D","blocks":[{"clientBlockId":"b","startedAt":"2025-03-04T09:15:00Z","endedAt":"2025-03-04T10:00:00Z","appName":"a","appCategory":"design","folderUuid":"f","confidence":"0.5","matchedTerms":[]}]})",
+          R"({"deviceUuid":"D","blocks":[{"clientBlockId":"b","startedAt":"2025-03-04T09:15:00Z","endedAt":"2025-03-04T10:00:00Z","appName":"a","appCategory":"design","folderUuid":"f","confidence":0.5,"matchedTerms":[1]}]})"}},
+        {"/ledger/matcher-rules/",
+         {"{}", R"({"kind":"regex","pattern":"p","source":"assign"})", R"({"kind":"app","pattern":"","source":"assign"})",
+          R"({"kind":"app","pattern":"p","folderUuid":5,"source":"assign"})", R"({"kind":"app","pattern":"p"})"}},
+        {"/__test/fail", {"{}", R"({"path":"/x"})", R"({"path":"x","status":500})", R"({"path":"/x","status":"500"})"}},
+        {"/__test/revoke-device", {"{}", R"({"uuid":5})"}},
+    };
+
+    for (const auto& [path, specific] : fieldCases) {
+        std::vector<std::string> bodies = anyEndpoint;
+        bodies.insert(bodies.end(), specific.begin(), specific.end());
+        for (const std::string& body : bodies) {
+            // Replace the placeholder device so that shape checks, not the device lookup, answer.
+            std::string sent = body;
+            for (std::size_t at; (at = sent.find(R"("deviceUuid":"D")")) != std::string::npos;)
+                sent.replace(at, 16, "\"deviceUuid\":\"" + device + "\"");
+            const auto res = http->Post(path, auth(access), sent, "application/json");
+            ASSERT_TRUE(res) << path << " " << body.substr(0, 80);
+            EXPECT_GE(res->status, 400) << path << " " << body.substr(0, 80);
+            EXPECT_LT(res->status, 500) << path << " " << body.substr(0, 80);
+            EXPECT_TRUE(bodyOf(res)["error"].is_string()) << path << " " << res->body.substr(0, 80);
+        }
+        expectAlive();
+    }
+}
+
+TEST_F(RobustnessTests, TheErrorNamesTheField)
+{
+    const auto res = http->Post("/ledger/activity-blocks/", auth(access),
+                                Json{{"deviceUuid", device}, {"blocks", Json::array({Json{{"clientBlockId", "b"}}})}}.dump(),
+                                "application/json");
+    EXPECT_EQ(res->status, 400);
+    EXPECT_EQ(bodyOf(res)["detail"], "blocks[0].startedAt: missing");
+}
+
+TEST_F(RobustnessTests, BadQueryParametersAreRefused)
+{
+    for (const char* query : {"limit=abc", "limit=0", "limit=-1", "limit=99999999999", "limit=5x", "offset=-3"}) {
+        const auto res = http->Get(std::string("/ai/folders/?") + query, auth(access));
+        EXPECT_EQ(res->status, 400) << query;
+    }
+    expectAlive();
+}
+
+TEST_F(RobustnessTests, BodiesOver5MBAreTooLarge)
+{
+    const std::string nearLimit = Json{{"email", std::string(5 * 1024 * 1024 - 100, 'a')}}.dump();
+    EXPECT_EQ(http->Post("/auth/generate-otp", nearLimit, "application/json")->status, 400);
+    const std::string overLimit(5 * 1024 * 1024 + 1, ' ');
+    const auto res = http->Post("/ledger/activity-blocks/", auth(access), overLimit, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    EXPECT_EQ(bodyOf(res)["error"], "payload_too_large");
+    expectAlive();
+}
+
+TEST_F(RobustnessTests, UnknownPathsAreNotFound)
+{
+    for (const char* path : {"/", "/auth", "/ledger/devices/a/b", "/ai/folders/x", "/__test", "/time/x"}) {
+        const auto res = http->Get(path, auth(access));
+        EXPECT_EQ(res->status, 404) << path;
+        EXPECT_EQ(bodyOf(res)["error"], "not_found") << path;
+    }
+}
+
+TEST_F(RobustnessTests, QuotesAndSqlAreStoredAsText)
+{
+    const std::string pattern = "x'); DROP TABLE rules; --";
+    const auto created = http->Post("/ledger/matcher-rules/", auth(access),
+                                    Json{{"kind", "app"}, {"pattern", pattern}, {"source", "assign\"'"}}.dump(),
+                                    "application/json");
+    ASSERT_EQ(created->status, 201);
+    const Json rules = bodyOf(http->Get("/ledger/matcher-rules/", auth(access)));
+    EXPECT_EQ(rules.back()["pattern"], pattern);
+    EXPECT_EQ(rules.back()["source"], "assign\"'");
+    EXPECT_EQ(http->Delete("/ledger/matcher-rules/' OR '1'='1", auth(access))->status, 404);
+    EXPECT_EQ(bodyOf(http->Get("/ledger/matcher-rules/", auth(access))).size(), rules.size());
+}
+
+TEST_F(RobustnessTests, InjectedFailuresAnswerTheNextRequestsThenStop)
+{
+    service.failNext("/ledger/devices/", 503, R"({"error":"maintenance"})", 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto res = http->Get("/ledger/devices/", auth(access));
+        EXPECT_EQ(res->status, 503);
+        EXPECT_EQ(res->body, R"({"error":"maintenance"})");
+    }
+    expectAlive();
+
+    service.failNext("/auth/generate-otp", 500, std::string(1000, 'x'));
+    const auto plain = http->Post("/auth/generate-otp", R"({"email":"a@b.c"})", "application/json");
+    EXPECT_EQ(plain->status, 500);
+    EXPECT_EQ(plain->body, std::string(1000, 'x'));
+
+    service.stallNext("/ledger/devices/", 200);
+    expectAlive(); // a stall delays the answer; it does not change it
+
+    EXPECT_EQ(service.requestCount("/ledger/devices/"), 4);
+    EXPECT_EQ(service.requestCount("/auth/token/refresh"), 0);
+}
+
+TEST_F(RobustnessTests, AStalledRequestTimesOutAtTheClient)
+{
+    service.stallNext("/ledger/devices/", 5000);
+    httplib::Client impatient(service.url());
+    impatient.set_read_timeout(0, 200000);
+    EXPECT_FALSE(impatient.Get("/ledger/devices/", auth(access)));
+    expectAlive();
+}
+
+TEST(RobustnessWithoutControls, TestControlsAreOffByDefault)
+{
+    DevServiceProcess service;
+    service.start();
+    httplib::Client http(service.url());
+    EXPECT_EQ(http.Get("/__test/stats")->status, 404);
+    EXPECT_EQ(http.Post("/__test/revoke-device", R"({"uuid":"x"})", "application/json")->status, 404);
+}
+
+} // namespace
+} // namespace daxo::test
