@@ -24,6 +24,9 @@ using namespace daxo::devservice;
 namespace {
 
 constexpr std::size_t maxBodyBytes = 5 * 1024 * 1024;
+// Each open connection holds a worker while it is kept alive; a client with
+// several connections plus a stalled test request must not starve the rest.
+constexpr std::size_t workerThreads = 32;
 
 std::mutex stdoutMutex;
 
@@ -62,6 +65,7 @@ int run(const Options& options)
         std::fprintf(stderr, "daxo-devservice: cannot load the TLS certificate or key\n");
         return 1;
     }
+    server->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
     server->set_payload_max_length(maxBodyBytes);
     server->set_read_timeout(10, 0);
     server->set_write_timeout(10, 0);
@@ -123,6 +127,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::printf("%s\n", usage);
+            return 0;
+        }
+    }
     Options options;
     try {
         options = parseOptions(argc, argv);

@@ -1,5 +1,8 @@
 #include "support/ServiceFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace daxo::test {
 namespace {
 
@@ -151,6 +154,36 @@ TEST_F(RobustnessTests, AStalledRequestTimesOutAtTheClient)
     impatient.set_read_timeout(0, 200000);
     EXPECT_FALSE(impatient.Get("/ledger/devices/", auth(access)));
     expectAlive();
+}
+
+TEST_F(RobustnessTests, ConcurrentClientsAreServedConsistently)
+{
+    const std::string folder = "5cf3f3a2-9455-5367-bec8-19eb78e69b0f";
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            httplib::Client client(service.url());
+            for (int i = 0; i < 20; ++i) {
+                const std::string id = "T" + std::to_string(t) + "-" + std::to_string(i);
+                const Json block{{"clientBlockId", id},          {"startedAt", "2025-03-04T09:00:00Z"},
+                                 {"endedAt", "2025-03-04T09:10:00Z"}, {"appName", "GIMP"},
+                                 {"appCategory", "design"},       {"folderUuid", folder},
+                                 {"confidence", 0.7},             {"matchedTerms", Json::array()}};
+                const auto res = client.Post("/ledger/activity-blocks/", auth(access),
+                                             Json{{"deviceUuid", device}, {"blocks", Json::array({block})}}.dump(),
+                                             "application/json");
+                if (!res || res->status != 200 || bodyOf(res)["accepted"] != 1)
+                    ++failures;
+                if (!client.Get("/ai/folders/?limit=200", auth(access)))
+                    ++failures;
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(service.requestCount("/ledger/activity-blocks/"), 160);
 }
 
 TEST(RobustnessWithoutControls, TestControlsAreOffByDefault)
