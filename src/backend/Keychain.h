@@ -68,7 +68,6 @@ public:
     static bool sessionBusAvailable();
 
 private:
-    std::mutex m_mutex;
     int m_timeoutMs;
 };
 

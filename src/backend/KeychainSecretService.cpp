@@ -5,6 +5,8 @@
 
 #include <libsecret/secret.h>
 
+#include <mutex>
+
 namespace daxo {
 
 namespace {
@@ -71,10 +73,16 @@ void waitFor(GMainContext* context, const PendingCall& call, int ms)
 // private main context, so it neither blocks forever nor depends on who runs
 // the thread's event loop. `start(cancellable, callback, data)` begins the call;
 // `finish(result)` runs only when it completed in time.
+//
+// All calls share one context, one at a time: libsecret's shared service
+// object delivers its signals to the context it was created on, and a call
+// abandoned after its timeout completes during a later one.
 template <typename Start, typename Finish>
 void runBounded(int timeoutMs, Start start, Finish finish)
 {
-    GMainContext* context = g_main_context_new();
+    static std::mutex mutex;
+    static GMainContext* const context = g_main_context_new();
+    std::lock_guard lock(mutex);
     g_main_context_push_thread_default(context);
     GCancellable* cancellable = g_cancellable_new();
     auto* call = new PendingCall;
@@ -86,14 +94,12 @@ void runBounded(int timeoutMs, Start start, Finish finish)
         g_cancellable_cancel(cancellable);
         waitFor(context, *call, 1000);
     }
-    const bool completed = call->done && !g_cancellable_is_cancelled(cancellable);
-    if (completed)
+    if (call->done && !g_cancellable_is_cancelled(cancellable))
         finish(call->result);
     call->release();
 
     g_object_unref(cancellable);
     g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
 }
 
 // Attribute table for one account; the byte arrays must outlive the call start.
@@ -147,7 +153,6 @@ bool SecretServiceKeychainBackend::sessionBusAvailable()
 
 KeychainBackend::Lookup SecretServiceKeychainBackend::read(const QString& account)
 {
-    std::lock_guard lock(m_mutex);
     Attributes attributes(account);
     Lookup lookup{Status::unavailable, std::nullopt};
     runBounded(
@@ -175,7 +180,6 @@ KeychainBackend::Lookup SecretServiceKeychainBackend::read(const QString& accoun
 KeychainBackend::Status SecretServiceKeychainBackend::write(const QString& account,
                                                             const QString& value)
 {
-    std::lock_guard lock(m_mutex);
     Attributes attributes(account);
     const QByteArray label = QStringLiteral("DAXO Activity: %1").arg(account).toUtf8();
     QByteArray secret = value.toUtf8();
@@ -200,7 +204,6 @@ KeychainBackend::Status SecretServiceKeychainBackend::write(const QString& accou
 
 KeychainBackend::Status SecretServiceKeychainBackend::erase(const QString& account)
 {
-    std::lock_guard lock(m_mutex);
     Attributes attributes(account);
     Status status = Status::unavailable;
     runBounded(

@@ -1,5 +1,6 @@
 #include "backend/Keychain.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
@@ -190,4 +191,35 @@ TEST(KeychainSecretService, WithoutAServiceFallsBackToMemory)
     EXPECT_TRUE(keychain.set(Key::refresh, QStringLiteral("token")));
     EXPECT_FALSE(keychain.isPersistent());
     EXPECT_EQ(keychain.get(Key::refresh), QStringLiteral("token"));
+}
+
+// Run by its own ctest entry in a private desktop of its own, where the
+// keyring can show its unlock prompt and nobody answers it.
+TEST(KeychainSecretService, AnUnansweredPromptIsBoundedAndFallsBackToMemory)
+{
+    if (qEnvironmentVariableIsEmpty("DAXO_TEST_UNANSWERED_PROMPT"))
+        GTEST_SKIP() << "runs only with DAXO_TEST_UNANSWERED_PROMPT set";
+    Keychain keychain(std::make_unique<SecretServiceKeychainBackend>(1500));
+    ASSERT_TRUE(keychain.set(Key::refresh, QStringLiteral("token")));
+    ASSERT_TRUE(keychain.isPersistent());
+
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    ASSERT_NE(service, nullptr) << error->message;
+    SecretCollection* login =
+        secret_collection_for_alias_sync(service, "default", SECRET_COLLECTION_NONE, nullptr, &error);
+    ASSERT_NE(login, nullptr) << error->message;
+    GList* collections = g_list_append(nullptr, login);
+    ASSERT_EQ(secret_service_lock_sync(service, collections, nullptr, nullptr, &error), 1);
+    g_list_free(collections);
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(keychain.get(Key::refresh), std::nullopt);
+    EXPECT_LT(waited.elapsed(), 1500 + 1000 + 2000) << "the prompt must not hold the caller";
+    EXPECT_FALSE(keychain.isPersistent());
+    EXPECT_TRUE(keychain.set(Key::refresh, QStringLiteral("again")));
+    EXPECT_EQ(keychain.get(Key::refresh), QStringLiteral("again"));
+    g_object_unref(login);
+    g_object_unref(service);
 }
