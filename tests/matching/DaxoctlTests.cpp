@@ -1,0 +1,136 @@
+#include "matching/Printers.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int rc = -1;
+    QString out;
+    QString err;
+};
+
+Result daxoctl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(DAXOCTL), args);
+    p.waitForFinished(30000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class Daxoctl : public testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Daxoctl, TokenizePrintsOneTokenPerLine)
+{
+    const QList<std::pair<QStringList, QString>> cases{
+        {{"BrookHouse_rev2 (final) Alder"}, "brook\nalder\n"},
+        {{"--path", "/Users/jo/Projects/Brook House/Kitchen/elevations rev2.pdf"}, "brook\n"},
+        {{"--path", "file:///Users/jo/My%20Docs/Brook.pdf"}, "brook\ndocs\n"},
+        {{"--street", "1200 Ocean Avenue, Santa Monica, CA"}, "ocean\n"},
+        {{"2024 12 03"}, ""},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Result run = daxoctl(QStringList{"tokenize"} + args);
+        EXPECT_EQ(run.rc, 0);
+        EXPECT_EQ(run.out, expected);
+    }
+}
+
+TEST_F(Daxoctl, MatchPrintsTheOutcome)
+{
+    const QString vocabulary = write("vocabulary.json", R"({
+        "projects": [{"uuid": "P1", "name": "Smith Residence", "propertyAddress": "12 Brook Lane, Springfield"},
+                     {"uuid": "P2", "name": "Harbor Loft"}],
+        "contacts": [{"name": "Jane Smith"}],
+        "companies": [{"name": "Brook Lane Builders", "address": "40 Mill Road"}]})");
+    const QString rules = write("rules.json", R"([
+        {"uuid": "R1", "kind": "domain", "pattern": "news.example", "source": "assign", "hitCount": 0},
+        {"uuid": "R2", "kind": "document", "pattern": "plan.pdf", "folderUuid": "P2", "source": "assign", "hitCount": 3}])");
+    const QStringList base{"match", "--vocabulary", vocabulary, "--rules", rules};
+    const QList<std::pair<QStringList, QString>> cases{
+        {{"--app", "Preview", "--title", "Jane Smith — Brook"},
+         R"({"outcome":"matched","folderUuid":"P1","projectName":"Smith Residence","confidence":0.7,)"
+         R"("matchedTerms":["Jane","Smith","Brook"],"documentBasename":null,"basis":"title","ruleUuid":null})"},
+        {{"--app", "Preview", "--document", "/home/jo/Harbor/Site%20Plan.pdf"},
+         R"({"outcome":"matched","folderUuid":"P2","projectName":"Harbor Loft","confidence":0.8,)"
+         R"("matchedTerms":["Harbor"],"documentBasename":"Site Plan.pdf","basis":"document","ruleUuid":null})"},
+        {{"--app", "Preview", "--document", "/home/jo/Plan.PDF"},
+         R"({"outcome":"matched","folderUuid":"P2","projectName":"Harbor Loft","confidence":1,)"
+         R"("matchedTerms":["Plan.PDF"],"documentBasename":"Plan.PDF","basis":"rule","ruleUuid":"R2"})"},
+        {{"--app", "Firefox", "--url", "https://www.news.example/today", "--title", "Harbor"},
+         R"({"outcome":"ignored","ruleUuid":"R1"})"},
+        {{"--app", "Preview", "--title", "Untitled"}, R"({"outcome":"unattributed"})"},
+    };
+    for (const auto& [args, expected] : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Result run = daxoctl(base + args);
+        EXPECT_EQ(run.rc, 0) << run.err.toStdString();
+        EXPECT_EQ(run.out, expected + "\n");
+    }
+}
+
+TEST_F(Daxoctl, MatchExplains)
+{
+    const QString vocabulary = write("vocabulary.json", R"({"projects": [
+        {"uuid": "P1", "name": "Smith Lake"}, {"uuid": "P2", "name": "Smith Jones Brown"}]})");
+    const Result run = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Smith Viewer", "--title",
+                             "Smith Viewer — Jones", "--document", "/srv/Smith/a.pdf", "--explain"});
+    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count('\n'), 1);
+    const QJsonObject explain = QJsonDocument::fromJson(run.out.toUtf8()).object().value("explain").toObject();
+    EXPECT_EQ(QJsonDocument(explain).toJson(QJsonDocument::Compact),
+              R"({"document":{"candidates":[)"
+              R"({"folderUuid":"P1","hits":["smith"],"projectName":"Smith Lake","specificity":2},)"
+              R"({"folderUuid":"P2","hits":["smith"],"projectName":"Smith Jones Brown","specificity":3}],)"
+              R"("tokens":["smith","srv"]},)"
+              R"("title":{"appTokens":["smith","viewer"],"candidates":[)"
+              R"({"folderUuid":"P2","hits":["jones"],"projectName":"Smith Jones Brown","specificity":3}],)"
+              R"("tokens":["jones"]}})");
+}
+
+TEST_F(Daxoctl, BadArgumentsAndFilesExitTwo)
+{
+    const QString vocabulary = write("vocabulary.json", R"({"projects": []})");
+    const QString broken = write("broken.json", "{\"projects\": [");
+    const QString notRules = write("object.json", "{}");
+    const QList<QStringList> cases{
+        {"tokenize"},
+        {"tokenize", "a", "b"},
+        {"tokenize", "--street", "--path", "x"},
+        {"match", "--app", "Preview"},
+        {"match", "--vocabulary", vocabulary},
+        {"match", "--vocabulary", dir.filePath("missing.json"), "--app", "Preview"},
+        {"match", "--vocabulary", broken, "--app", "Preview"},
+        {"match", "--vocabulary", notRules + "x", "--app", "Preview"},
+        {"match", "--vocabulary", vocabulary, "--rules", notRules, "--app", "Preview"},
+        {"match", "--vocabulary", vocabulary, "--app", "Preview", "--colour", "red"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Result run = daxoctl(args);
+        EXPECT_EQ(run.rc, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
