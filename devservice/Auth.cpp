@@ -116,7 +116,7 @@ std::optional<User> Auth::userForToken(const std::string& token, const char* kin
 {
     const auto row = store_.queryOne(
         "SELECT users.id, users.email FROM tokens JOIN users ON users.id = tokens.userId "
-        "WHERE tokens.hash = ? AND tokens.kind = ? AND tokens.expiresAt > ? AND tokens.usedAt IS NULL",
+        "WHERE tokens.hash = ? AND tokens.kind = ? AND tokens.expiresAt > ? AND tokens.retiredAt IS NULL",
         {crypto::sha256Hex(token), std::string(kind), nowSeconds()});
     if (!row)
         return std::nullopt;
@@ -177,7 +177,7 @@ void Auth::addRoutes(Router& router)
         const auto user = userForToken(token, "refresh");
         if (!user)
             unauthorized("unknown, used or revoked refresh token");
-        store_.run("UPDATE tokens SET usedAt = ? WHERE hash = ?", {nowSeconds(), crypto::sha256Hex(token)});
+        store_.run("UPDATE tokens SET retiredAt = ? WHERE hash = ?", {nowSeconds(), crypto::sha256Hex(token)});
         const Json pair = issueTokens(user->id, true);
         tx.commit();
         sendJson(res, pair);

@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS tokens (
   userId INTEGER NOT NULL REFERENCES users(id),
   kind TEXT NOT NULL,
   expiresAt INTEGER NOT NULL,
-  usedAt INTEGER
+  retiredAt INTEGER
 );
 CREATE TABLE IF NOT EXISTS devices (
   uuid TEXT PRIMARY KEY,

@@ -111,6 +111,17 @@ void TestControls::addRoutes(Router& router)
         sendNoContent(res);
     });
 
+    // Ends every token of an account, as signing out everywhere would.
+    router.post("/__test/revoke-tokens", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string email = requireString(parseObject(req), "email");
+        const int changed = store_.run(
+            "UPDATE tokens SET retiredAt = COALESCE(retiredAt, ?) WHERE userId = (SELECT id FROM users WHERE email = ?)",
+            {nowSeconds(), email});
+        if (changed == 0)
+            throw HttpError(404, "not_found", "no tokens for this address");
+        sendNoContent(res);
+    });
+
     // Every access token expires now: the next authenticated call needs a refresh.
     router.post("/__test/expire-access-tokens", [this](const httplib::Request&, httplib::Response& res) {
         store_.run("UPDATE tokens SET expiresAt = ? WHERE kind = 'access' AND expiresAt > ?",

@@ -13,7 +13,8 @@ class Router;
 class Store;
 
 // Switches for client tests, served under "/__test/" only with --test-controls:
-// request counts per path, injected failures or stalls, device revocation.
+// request counts per path, injected failures or stalls, revocation of a
+// device or of an account's tokens, expiry of all access tokens.
 class TestControls {
 public:
     explicit TestControls(Store& store);

@@ -100,6 +100,17 @@ TEST_F(AuthTests, RefreshRotatesAndRefusesUsedOrUnknownTokens)
     EXPECT_EQ(refresh(second["refresh"])->status, 200);
 }
 
+TEST_F(AuthTests, RevokedTokensAreRefused)
+{
+    const Json tokens = signIn("gone@example.com");
+    const Json other = signIn("stays@example.com");
+    service.revokeTokens("Gone@Example.com");
+    EXPECT_EQ(statusOf("/ledger/devices/", tokens["access"]), 401);
+    EXPECT_EQ(http->Post("/auth/token/refresh", Json{{"refresh", tokens["refresh"]}}.dump(), "application/json")->status,
+              401);
+    EXPECT_EQ(statusOf("/ledger/devices/", other["access"]), 200);
+}
+
 TEST_F(AuthTests, BearerTokenIsChecked)
 {
     const Json tokens = signIn("bear@example.com");
@@ -134,7 +145,12 @@ TEST(AuthOptions, AccessTokensLiveForTheGivenTime)
 TEST(AuthOptions, RefusesAnotherHostWithoutTlsAndBadArguments)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--host", "0.0.0.0"}, {"--tls-cert", "x.pem"}, {"--access-ttl", "soon"}, {"--bogus"}}) {
+             {"--host", "0.0.0.0"},
+             {"--tls-cert", "x.pem"},
+             {"--tls-cert", "/nonexistent/cert.pem", "--tls-key", "/nonexistent/key.pem"},
+             {"--seed", "/nonexistent/seed.json"},
+             {"--access-ttl", "soon"},
+             {"--bogus"}}) {
         DevServiceProcess service;
         EXPECT_THROW(service.start(args), std::runtime_error) << args.front();
         EXPECT_FALSE(service.running());

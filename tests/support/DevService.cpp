@@ -219,4 +219,9 @@ void DevServiceProcess::expireAccessTokens() const
     postControl("/__test/expire-access-tokens", "{}");
 }
 
+void DevServiceProcess::revokeTokens(const std::string& email) const
+{
+    postControl("/__test/revoke-tokens", nlohmann::json{{"email", lower(email)}}.dump());
+}
+
 } // namespace daxo::test

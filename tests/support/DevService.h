@@ -48,6 +48,8 @@ public:
     void stallNext(const std::string& path, int stallMs, int count = 1) const;
     void revokeDevice(const std::string& uuid) const;
     void expireAccessTokens() const;
+    // Ends every access and refresh token of the (lower-case) address.
+    void revokeTokens(const std::string& email) const;
 
 private:
     void readOutput(int fd);
