@@ -1,0 +1,147 @@
+#include "capture/X11Desktop.h"
+
+#include "capture/X11Connection.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <xcb/xcb.h>
+
+namespace daxo {
+
+using X = X11Connection;
+
+std::optional<QString> decodeX11Text(const QByteArray& raw, bool utf8, bool compound)
+{
+    QByteArray bytes = raw;
+    while (bytes.endsWith('\0'))
+        bytes.chop(1);
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    if (compound) {
+        // Escape sequences switch character sets we do not decode.
+        for (char c : bytes)
+            if (c == '\x1b' || (c & 0x80))
+                return std::nullopt;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+X11Desktop::X11Desktop(std::shared_ptr<const DesktopEntries> entries, QByteArray displayName)
+    : m_entries(std::move(entries)), m_x(std::make_unique<X11Connection>(std::move(displayName)))
+{
+}
+
+X11Desktop::~X11Desktop() = default;
+
+bool X11Desktop::isTrusted()
+{
+    if (!m_x->ensure())
+        return false;
+    const auto root = m_x->properties(m_x->root(), {m_x->atom(X::NetSupportingWmCheck), m_x->atom(X::NetSupported)});
+    const auto check = X::firstCardinal(root[0]);
+    const auto supported = X::cardinals(root[1]);
+    if (!check || std::find(supported.begin(), supported.end(), m_x->atom(X::NetActiveWindow)) == supported.end())
+        return false;
+    // A window manager that has gone leaves a stale root property behind;
+    // a running one names its check window on that window too.
+    return X::firstCardinal(m_x->property(*check, m_x->atom(X::NetSupportingWmCheck))) == check;
+}
+
+std::optional<X11ActiveWindow> X11Desktop::activeWindow()
+{
+    if (!m_x->ensure())
+        return std::nullopt;
+    const auto active = X::firstCardinal(m_x->property(m_x->root(), m_x->atom(X::NetActiveWindow)));
+    if (!active || *active == XCB_WINDOW_NONE)
+        return std::nullopt;
+
+    const auto props = m_x->properties(*active, {m_x->atom(X::NetWmPid), XCB_ATOM_WM_CLASS, m_x->atom(X::GtkApplicationId),
+                                                 m_x->atom(X::NetWmName), XCB_ATOM_WM_NAME, m_x->atom(X::NetWmState)});
+    const auto& [pid, wmClass, appId, netName, wmName, state] =
+        std::tie(props[0], props[1], props[2], props[3], props[4], props[5]);
+
+    X11ActiveWindow w;
+    w.window = *active;
+    w.pid = qint32(X::firstCardinal(pid).value_or(0));
+    if (wmClass && wmClass->type == XCB_ATOM_STRING) {
+        // "instance\0class\0"
+        const QList<QByteArray> parts = wmClass->bytes.split('\0');
+        w.wmInstance = QString::fromLatin1(parts.value(0));
+        w.wmClass = QString::fromLatin1(parts.value(1));
+    }
+    if (appId)
+        w.applicationId = decodeX11Text(appId->bytes, true, false).value_or(QString());
+    const auto text = [this](const std::optional<X::Property>& p) -> std::optional<QString> {
+        if (!p || p->format != 8)
+            return std::nullopt;
+        return decodeX11Text(p->bytes, p->type == m_x->atom(X::Utf8String), p->type == m_x->atom(X::CompoundText));
+    };
+    w.title = text(netName).value_or(text(wmName).value_or(QString()));
+    const auto states = X::cardinals(state);
+    w.isFullScreen = std::find(states.begin(), states.end(), m_x->atom(X::NetWmStateFullscreen)) != states.end();
+    return w;
+}
+
+static QString processName(qint32 pid)
+{
+    if (pid <= 0)
+        return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(comm.read(64)).trimmed();
+}
+
+FrontApplication X11Desktop::identify(const X11ActiveWindow& w) const
+{
+    FrontApplication app;
+    app.pid = w.pid;
+    if (auto entry = m_entries->find(w.applicationId, w.wmInstance, w.wmClass)) {
+        app.bundleId = entry->id.toLower();
+        if (!entry->name.isEmpty())
+            app.name = entry->name;
+    } else if (!w.wmInstance.isEmpty()) {
+        app.bundleId = w.wmInstance.toLower();
+    } else if (!w.applicationId.isEmpty()) {
+        app.bundleId = w.applicationId.toLower();
+    }
+    if (!app.name && !w.wmClass.isEmpty())
+        app.name = w.wmClass;
+    if (!app.name) {
+        const QString comm = processName(w.pid);
+        if (!comm.isEmpty())
+            app.name = comm;
+    }
+    return app;
+}
+
+std::optional<FrontApplication> X11Desktop::frontApplication()
+{
+    const auto w = activeWindow();
+    if (!w)
+        return std::nullopt;
+    return identify(*w);
+}
+
+double X11Desktop::idleSeconds()
+{
+    if (!m_x->ensure())
+        return 0;
+    return m_x->msSinceUserInput().value_or(0) / 1000.0;
+}
+
+std::optional<AXWindowInfo> X11Desktop::focusedWindow(qint32 pid, bool)
+{
+    const auto w = activeWindow();
+    // Focus moved to another application since it was read: no window of its own.
+    if (!w || (pid > 0 && w->pid > 0 && w->pid != pid))
+        return std::nullopt;
+    return AXWindowInfo{w->title, std::nullopt, w->isFullScreen, std::nullopt};
+}
+
+} // namespace daxo
