@@ -69,8 +69,8 @@ struct RuleSubject {
         case MatcherRule::Kind::Domain:
             return host && (*host == pattern || host->endsWith(QChar(u'.') + pattern));
         case MatcherRule::Kind::PathPrefix:
-            return normalizedPath && QStringView(loweredPath).left(pattern.size()) == pattern
-                && loweredPath.size() >= pattern.size();
+            return normalizedPath && loweredPath.size() >= pattern.size()
+                && QStringView(loweredPath).left(pattern.size()) == pattern;
         case MatcherRule::Kind::App:
             return appName == pattern || (bundleId && *bundleId == pattern);
         }
