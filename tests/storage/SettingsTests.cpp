@@ -107,7 +107,7 @@ TEST_F(Settings, FreshUserGetsTheDefaultsAndNothingIsWritten)
 TEST_F(Settings, EveryPropertyRoundTripsThroughTheIniFile)
 {
     auto model = open();
-    model->setTrackedAppNames({"Zed", "Firefox", "My, App"});
+    model->setTrackedAppNames({"Zed", "Firefox", "My, App", "Café = \"Ü\"; ✓"});
     model->setCustomApps({customApp("My, App", "Org.Example.MyApp")});
     model->setWorkHoursEnabled(true);
     model->setWorkDays({7, 1, 4});
@@ -118,7 +118,7 @@ TEST_F(Settings, EveryPropertyRoundTripsThroughTheIniFile)
     ASSERT_TRUE(QFile::exists(settingsPath())) << "written with its folder, at once";
 
     const QString text = fileText(settingsPath());
-    EXPECT_TRUE(text.contains(R"(trackedApps=Firefox, "My, App", Zed)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(trackedApps="Café = \"Ü\"; ✓", Firefox, "My, App", Zed)")) << text.toStdString();
     EXPECT_TRUE(text.contains("workDays=1, 4, 7")) << text.toStdString();
     EXPECT_TRUE(text.contains("pausedUntil=1741079700.25")) << text.toStdString();
     EXPECT_TRUE(text.contains(R"(@ByteArray([{\"bundlePrefixes\":[\"Org.Example.MyApp\"],)"))
