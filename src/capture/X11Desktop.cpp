@@ -139,7 +139,7 @@ std::optional<AXWindowInfo> X11Desktop::focusedWindow(qint32 pid, bool)
 {
     const auto w = activeWindow();
     // Focus moved to another application since it was read: no window of its own.
-    if (!w || (pid > 0 && w->pid > 0 && w->pid != pid))
+    if (!w || w->pid != pid)
         return std::nullopt;
     return AXWindowInfo{w->title, std::nullopt, w->isFullScreen, std::nullopt};
 }

@@ -40,7 +40,7 @@ public:
     std::optional<FrontApplication> frontApplication() override;
     // 0 when the server cannot tell.
     double idleSeconds() override;
-    // The active window when it belongs to `pid` (or tells no pid); never an
+    // The active window when it belongs to `pid` (0: tells no pid); never an
     // address or a document, which X11 does not know.
     std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override;
 

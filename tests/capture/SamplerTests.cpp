@@ -1,3 +1,4 @@
+#include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
 
 #include <QCoreApplication>
@@ -263,6 +264,48 @@ TEST(SamplerStatusWords, RoundTrip)
     EXPECT_NE(SamplerStatus::tracking("A"), SamplerStatus::tracking("B"));
     EXPECT_NE(SamplerStatus::tracking("A"), SamplerStatus::appNotTracked("A"));
     EXPECT_EQ(SamplerStatus().kind, K::Stopped);
+}
+
+struct FixedProbe : WindowProbe {
+    std::optional<AXWindowInfo> info;
+    int calls = 0;
+    explicit FixedProbe(std::optional<AXWindowInfo> i) : info(std::move(i)) {}
+    std::optional<AXWindowInfo> focusedWindow(qint32, bool) override
+    {
+        ++calls;
+        return info;
+    }
+};
+
+TEST(LinuxWindowProbe, WindowSystemForTitleAndFullScreenTreeForDocumentAndAddress)
+{
+    const AXWindowInfo x11{"Plan – Firefox", std::nullopt, true, std::nullopt};
+    const AXWindowInfo tree{"Plan", QStringLiteral("/home/a/plan.pdf"), false, QStringLiteral("https://example.com/")};
+    struct Case {
+        std::optional<AXWindowInfo> x11, tree;
+        bool wantsURL;
+        std::optional<AXWindowInfo> expected;
+    };
+    const std::vector<Case> cases = {
+        {x11, tree, true, AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, QStringLiteral("https://example.com/")}},
+        {x11, tree, false, AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, std::nullopt}},
+        {AXWindowInfo{"", std::nullopt, false, std::nullopt}, tree, false,
+         AXWindowInfo{"Plan", QStringLiteral("/home/a/plan.pdf"), false, std::nullopt}},
+        // No accessibility bus or the application is not on it.
+        {x11, std::nullopt, true, x11},
+        // No window of that application in front: the tree is not searched.
+        {std::nullopt, tree, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto treeProbe = std::make_shared<FixedProbe>(c.tree);
+        LinuxWindowProbe probe(std::make_shared<FixedProbe>(c.x11), treeProbe);
+        EXPECT_EQ(probe.focusedWindow(7, c.wantsURL), c.expected);
+        if (!c.x11) {
+            EXPECT_EQ(treeProbe->calls, 0);
+        }
+    }
+    LinuxWindowProbe withoutTree(std::make_shared<FixedProbe>(x11), nullptr);
+    EXPECT_EQ(withoutTree.focusedWindow(7, true), x11);
 }
 
 // The sampler running on its own thread, with the real timer.
