@@ -7,8 +7,15 @@ if(TARGET capture_SystemEventsTests)
 endif()
 
 if(TARGET capture_AtspiTests)
+  # Real toolkits too: a GTK 3 window and the X11 tests' Qt window.
   target_compile_definitions(capture_AtspiTests PRIVATE
-    DAXO_ATSPI_TREE_FIXTURE="$<TARGET_FILE:atspi_tree_fixture>")
-  add_dependencies(capture_AtspiTests atspi_tree_fixture)
+    DAXO_ATSPI_TREE_FIXTURE="$<TARGET_FILE:atspi_tree_fixture>"
+    DAXO_GTK_BROWSER_WINDOW="${PROJECT_SOURCE_DIR}/tests/fixtures/atspi-gtk/browser-window.py"
+    DAXO_FIXTURE_WINDOW="$<TARGET_FILE:fixture-window>")
+  add_dependencies(capture_AtspiTests atspi_tree_fixture fixture-window)
+  # They move the focus of the one test display: never beside other tests.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/atspi_serial.cmake
+    "if(capture_AtspiTests_TESTS)\n  set_tests_properties(\${capture_AtspiTests_TESTS} PROPERTIES RUN_SERIAL TRUE)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/atspi_serial.cmake)
   target_link_libraries(capture_AtspiTests PRIVATE daxo_capture)
 endif()
