@@ -212,7 +212,9 @@ void Store::update(const Session& session)
 QList<Session> Store::unattributedSessions(const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {
-        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"), since);
+        // "+" keeps SQLite on the startedAt index: rows come out in order,
+        // with no sort of whole rows in memory.
+        return selectSessions(db, QStringLiteral("startedAt >= ? AND +folderUuid IS NULL AND ignored = 0"), since);
     });
 }
 

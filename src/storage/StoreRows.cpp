@@ -67,11 +67,11 @@ QString termsText(const QStringList& terms)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
-QStringList termsFromText(QByteArrayView text)
+QStringList termsFromText(const QString& text)
 {
-    if (text == "[]")
+    if (text == QLatin1String("[]"))
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray());
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     QStringList terms;
     for (const QJsonValue& v : doc.array()) {
         if (!v.isString())
@@ -90,10 +90,9 @@ SessionRow SessionRow::from(const Session& s)
 
 Session SessionRow::toSession() const
 {
-    QByteArray terms = matchedTerms.toUtf8();
     return {id, appName, bundleId, title, documentPath, url, startedAt, endedAt, isFullScreen, folderUuid,
-            confidence, termsFromText(terms), documentBasename, basis ? matchBasisFromWord(*basis) : std::nullopt,
-            ignored, blockId};
+            confidence, termsFromText(matchedTerms), documentBasename,
+            basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, blockId};
 }
 
 BlockRow BlockRow::from(const ActivityBlock& b)
@@ -105,8 +104,7 @@ BlockRow BlockRow::from(const ActivityBlock& b)
 
 ActivityBlock BlockRow::toBlock() const
 {
-    QByteArray terms = matchedTerms.toUtf8();
-    return {clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, termsFromText(terms),
+    return {clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, termsFromText(matchedTerms),
             documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason};
 }
 

@@ -24,7 +24,7 @@ std::optional<QDateTime> dateFromText(QByteArrayView text);
 // A compact JSON array of strings; "[]" when the list cannot be encoded.
 QString termsText(const QStringList& terms);
 // Anything that is not a JSON array of strings reads as an empty list.
-QStringList termsFromText(QByteArrayView text);
+QStringList termsFromText(const QString& text);
 
 struct SessionRow {
     QString id;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Command.h"
+#include "sessions/ActivityBlock.h"
+#include "sessions/Session.h"
+#include "storage/Store.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <memory>
+
+// What the database commands (counts, sessions, blocks) share.
+namespace daxoctl {
+
+// The database at path, or the application's when absent; a missing file is
+// created with the schema. A file that cannot be opened as ours is a usage
+// error and is left as it was.
+std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path);
+
+// Parses an ISO 8601 date-time option; the start of 1970 when absent.
+QDateTime sinceOption(const std::optional<QString>& text);
+
+// One record as JSON: the model's field names, dates in the iso form.
+QJsonObject toJson(const daxo::Session& session);
+QJsonObject toJson(const daxo::ActivityBlock& block);
+// Prints one compact JSON object on a line.
+void printJson(const QJsonObject& object);
+
+// Runs a query, turning a database failure into exit 1.
+template<typename Query>
+auto query(Query query)
+{
+    try {
+        return query();
+    } catch (const std::runtime_error& e) {
+        throw Failure(e.what());
+    }
+}
+
+} // namespace daxoctl
