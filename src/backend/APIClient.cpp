@@ -324,12 +324,83 @@ QCoro::Task<> APIClient::deleteRule(QString uuid)
 
 QCoro::Task<APIClient::Attempt> APIClient::attemptGet(QString path, RequestGroup* group)
 {
+    Attempt attempt;
     try {
-        co_return Attempt{co_await send("GET", path, std::nullopt, true, true, group), nullptr};
+        Response response = co_await send("GET", path, std::nullopt, true, true, group);
+        attempt.response = std::move(response);
     } catch (...) {
-        co_return Attempt{std::nullopt, std::current_exception()};
+        attempt.error = std::current_exception();
     }
+    co_return attempt;
 }
+
+namespace {
+
+// Either a page of folders or a bare array of them; live folders only.
+QList<VocabProject> projectsFrom(const QByteArray& body)
+{
+    QList<wire::FolderRow> rows;
+    try {
+        rows = decode(QStringLiteral("FolderPage"), body, &wire::FolderPage::fromJson).items;
+    } catch (const APIError&) {
+        rows = decode(QStringLiteral("Array<FolderRow>"), body, listOf(&wire::FolderRow::fromJson));
+    }
+    QList<VocabProject> projects;
+    for (const wire::FolderRow& row : rows) {
+        if (!row.archived.value_or(false) && !row.isTemplate.value_or(false))
+            projects.append({row.uuid, row.name, row.propertyAddress});
+    }
+    return projects;
+}
+
+// Contacts and companies only enrich the index: when they cannot be had,
+// matching still works without them.
+QList<VocabContact> contactsFrom(const std::optional<APIClient::Response>& response)
+{
+    QList<VocabContact> contacts;
+    if (!response)
+        return contacts;
+    try {
+        for (const auto& row : decode(QStringLiteral("Array<ContactRow>"), response->body, listOf(&wire::ContactRow::fromJson))) {
+            if (!isBlank(row.name))
+                contacts.append({*row.name, isBlank(row.address) ? row.addressLine1 : row.address});
+        }
+    } catch (const APIError&) {
+        contacts.clear();
+    }
+    return contacts;
+}
+
+QList<VocabCompany> companiesFrom(const std::optional<APIClient::Response>& response)
+{
+    QList<VocabCompany> companies;
+    if (!response)
+        return companies;
+    try {
+        for (const auto& row : decode(QStringLiteral("Array<CompanyRow>"), response->body, listOf(&wire::CompanyRow::fromJson))) {
+            if (!isBlank(row.name))
+                companies.append({*row.name, row.addressLine1});
+        }
+    } catch (const APIError&) {
+        companies.clear();
+    }
+    return companies;
+}
+
+std::exception_ptr projectsOrFailure(const APIClient::Response* response, std::exception_ptr error,
+                                     QList<VocabProject>& projects)
+{
+    if (error)
+        return error;
+    try {
+        projects = projectsFrom(response->body);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QCoro::Task<Vocabulary> APIClient::fetchVocabulary()
 {
@@ -339,62 +410,19 @@ QCoro::Task<Vocabulary> APIClient::fetchVocabulary()
     QCoro::Task<Attempt> contactsTask = attemptGet(contactsPath, &group);
     QCoro::Task<Attempt> companiesTask = attemptGet(companiesPath, &group);
 
-    QList<wire::FolderRow> folders;
-    std::exception_ptr failure;
-    try {
-        const Attempt attempt = co_await foldersTask;
-        if (attempt.error)
-            std::rethrow_exception(attempt.error);
-        try {
-            folders = decode(QStringLiteral("FolderPage"), attempt.response->body, &wire::FolderPage::fromJson).items;
-        } catch (const APIError&) {
-            folders = decode(QStringLiteral("Array<FolderRow>"), attempt.response->body, listOf(&wire::FolderRow::fromJson));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        Q_EMIT group.abortAll();
-        co_await contactsTask;
-        co_await companiesTask;
-        std::rethrow_exception(failure);
-    }
-
     Vocabulary vocabulary;
-    for (const wire::FolderRow& row : folders) {
-        if (row.archived.value_or(false) || row.isTemplate.value_or(false))
-            continue;
-        vocabulary.projects.append({row.uuid, row.name, row.propertyAddress});
-    }
-
-    // Contacts and companies only enrich the index: without them matching still works.
+    const Attempt folders = co_await foldersTask;
+    const std::exception_ptr failure = projectsOrFailure(
+        folders.response ? &*folders.response : nullptr, folders.error, vocabulary.projects);
+    if (failure)
+        Q_EMIT group.abortAll();
     const Attempt contacts = co_await contactsTask;
-    try {
-        if (contacts.response) {
-            for (const auto& row :
-                 decode(QStringLiteral("Array<ContactRow>"), contacts.response->body, listOf(&wire::ContactRow::fromJson))) {
-                if (isBlank(row.name))
-                    continue;
-                vocabulary.contacts.append({*row.name, isBlank(row.address) ? row.addressLine1 : row.address});
-            }
-        }
-    } catch (const APIError&) {
-        vocabulary.contacts.clear();
-    }
     const Attempt companies = co_await companiesTask;
-    try {
-        if (companies.response) {
-            for (const auto& row : decode(QStringLiteral("Array<CompanyRow>"), companies.response->body,
-                                          listOf(&wire::CompanyRow::fromJson))) {
-                if (isBlank(row.name))
-                    continue;
-                vocabulary.companies.append({*row.name, row.addressLine1});
-            }
-        }
-    } catch (const APIError&) {
-        vocabulary.companies.clear();
-    }
+    if (failure)
+        std::rethrow_exception(failure);
 
+    vocabulary.contacts = contactsFrom(contacts.response);
+    vocabulary.companies = companiesFrom(companies.response);
     vocabulary.syncedAt = m_options.clock->now();
     vocabulary.rebuild();
     co_return vocabulary;
