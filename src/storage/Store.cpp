@@ -140,7 +140,7 @@ QJsonValue decodeJson(const QByteArray& bytes, const QString& key)
 } // namespace
 
 Store::Store(const std::optional<QString>& path, const Clock& clock)
-    : m_path(path.value_or(defaultPath()))
+    : m_path(path ? *path : defaultPath())
     , m_clock(clock)
 {
     if (m_path != memoryPath && !QFileInfo::exists(m_path))

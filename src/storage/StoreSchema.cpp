@@ -4,6 +4,7 @@
 #include "storage/SqliteError.h"
 
 #include <QSet>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace daxo {
@@ -91,7 +92,8 @@ void refuseUnknownMigrations(const QSet<QString>& applied)
 
 // Reads only. An empty file is a new database; one with tables but without
 // our bookkeeping belongs to something else and is not ours to change.
-void checkCompatible(sqlite::Connection& db)
+// Returns the migrations already applied.
+QSet<QString> checkCompatible(sqlite::Connection& db)
 {
     sqlite::Transaction tx(db, sqlite::Transaction::Kind::Read);
     // Reading the schema is what fails, with "file is not a database", for
@@ -105,9 +107,16 @@ void checkCompatible(sqlite::Connection& db)
     }
     if (hasObjects && !hasBookkeeping)
         throw sqlite::DatabaseError(SQLITE_NOTADB, QStringLiteral("the file is a database of another application"));
-    if (hasBookkeeping)
-        refuseUnknownMigrations(appliedMigrations(db));
+    const QSet<QString> applied = hasBookkeeping ? appliedMigrations(db) : QSet<QString>();
+    refuseUnknownMigrations(applied);
     tx.commit();
+    return applied;
+}
+
+bool isComplete(const QSet<QString>& applied)
+{
+    return std::all_of(std::begin(migrations), std::end(migrations),
+                       [&](const Migration& m) { return applied.contains(QString::fromLatin1(m.identifier)); });
 }
 
 void migrate(sqlite::Connection& db)
@@ -137,14 +146,17 @@ void prepareStoreDatabase(sqlite::Connection& db)
     // briefly; wait for it rather than fail, but never freeze the caller
     // for long.
     db.setBusyTimeout(2000);
-    checkCompatible(db);
+    const bool upToDate = isComplete(checkCompatible(db));
     // WAL: a commit is one append to the log, so a process killed at any
     // moment leaves the file consistent and every committed transaction in
     // it; readers in other processes do not block the writer.
     db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    migrate(db);
+    // An up-to-date file is opened without taking the write lock, so that
+    // opening it beside a running application never waits.
+    if (!upToDate)
+        migrate(db);
 }
 
 } // namespace daxo

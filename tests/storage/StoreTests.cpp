@@ -146,14 +146,15 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
 
 TEST_F(StoreTest, NewFilesAndTheDefaultDirectoryAreUserOnly)
 {
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("data/home").toUtf8());
     Store store(path());
     store.insert(session(QStringLiteral("S1"), t0));
     const auto userOnlyFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     EXPECT_EQ(QFileInfo(path()).permissions(), userOnlyFile);
     EXPECT_EQ(QFileInfo(path() + "-wal").permissions(), userOnlyFile);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("data"))) << "an explicit path leaves the data home alone";
 
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", dir.filePath("data/home").toUtf8());
     const QString defaultPath = Store::defaultPath();
     qputenv("XDG_DATA_HOME", saved);
     EXPECT_EQ(defaultPath, dir.filePath("data/home/DAXO Activity/activity.sqlite"));

@@ -22,7 +22,7 @@ QJsonValue orNull(const std::optional<QDateTime>& v) { return v ? QJsonValue(dax
 
 std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path)
 {
-    const QString resolved = path.value_or(daxo::Store::defaultPath());
+    const QString resolved = path ? *path : daxo::Store::defaultPath();
     try {
         return std::make_unique<daxo::Store>(resolved);
     } catch (const daxo::sqlite::DatabaseError& e) {
