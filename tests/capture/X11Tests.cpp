@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -260,6 +262,39 @@ TEST_F(X11Layer, SamplerTickOnARealWindow)
     EXPECT_EQ(samples[0].title, "Plan – Mozilla Firefox");
     EXPECT_LT(samples[0].idleSeconds, 5);
     EXPECT_EQ(statuses, std::vector{SamplerStatus::tracking("Firefox")});
+}
+
+TEST_F(X11Layer, DaxoctlProbeNamesWhatIsInFront)
+{
+    struct Case {
+        QStringList args;
+        QString status;
+        QString appName;
+        QJsonValue title;
+    };
+    const std::vector<Case> cases = {
+        {{"--wm-class", "firefox,Firefox", "--title", "Plan – Mozilla Firefox"}, "tracking", "Firefox",
+         "Plan – Mozilla Firefox"},
+        // Not allowed: named, but its window is not read.
+        {{"--wm-class", "notes-x,Notes-x", "--title", "Diary"}, "appNotTracked", "Notes-x", QJsonValue()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        FixtureWindow fixture(c.args);
+        ASSERT_TRUE(fixture.activate());
+        QProcess probe;
+        probe.start(QStringLiteral(DAXO_DAXOCTL), {"probe"});
+        ASSERT_TRUE(probe.waitForFinished(20000));
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(lines[0]).object();
+        EXPECT_EQ(o.keys().size(), 8);
+        EXPECT_EQ(o["status"].toString(), c.status);
+        EXPECT_EQ(o["appName"].toString(), c.appName);
+        EXPECT_EQ(o["title"], c.title);
+        EXPECT_TRUE(o["idleSeconds"].isDouble());
+    }
 }
 
 // A bare window of this very process.

@@ -6,7 +6,8 @@ set_target_properties(fixture-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJE
 if(TARGET capture_X11Tests)
   target_link_libraries(capture_X11Tests PRIVATE daxo_capture PkgConfig::XCB)
   target_compile_definitions(capture_X11Tests PRIVATE DAXO_FIXTURE_WINDOW="$<TARGET_FILE:fixture-window>")
-  add_dependencies(capture_X11Tests fixture-window)
+  target_compile_definitions(capture_X11Tests PRIVATE DAXO_DAXOCTL="$<TARGET_FILE:daxoctl>")
+  add_dependencies(capture_X11Tests fixture-window daxoctl)
   # They move the focus of the one test display: never beside other tests.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/x11_serial.cmake
     "if(capture_X11Tests_TESTS)\n  set_tests_properties(\${capture_X11Tests_TESTS} PROPERTIES RUN_SERIAL TRUE)\nendif()\n")

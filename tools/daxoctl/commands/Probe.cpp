@@ -1,0 +1,122 @@
+// daxoctl probe [--watch]: what the sampler sees right now, as one JSON object
+// a line; with --watch every 5 seconds until interrupted. It uses the user's
+// settings and the catalog, but not the sign-in gate.
+#include "Command.h"
+
+#include "capture/LinuxWindowProbe.h"
+#include "capture/Sampler.h"
+#include "storage/SettingsModel.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+using namespace daxoctl;
+using namespace daxo;
+
+namespace {
+
+// Remembers the front application the tick read, so an application that is
+// not tracked can still be named.
+class RecordingFront : public FrontApplicationSource {
+public:
+    explicit RecordingFront(std::shared_ptr<FrontApplicationSource> inner) : m_inner(std::move(inner)) {}
+    std::optional<FrontApplication> frontApplication() override { return last = m_inner->frontApplication(); }
+    std::optional<FrontApplication> last;
+
+private:
+    std::shared_ptr<FrontApplicationSource> m_inner;
+};
+
+QString json(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(text.mid(1, text.size() - 2));
+}
+
+QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
+
+struct Tick {
+    SamplerStatus status;
+    std::optional<Sample> sample;
+    std::optional<FrontApplication> front;
+    std::optional<double> idleSeconds;
+};
+
+QString line(const Tick& t)
+{
+    const std::optional<Sample>& s = t.sample;
+    const QList<std::pair<const char*, QJsonValue>> members = {
+        {"status", samplerStatusWord(t.status.kind)},
+        {"appName", orNull(s ? s->appName : t.front ? t.front->name : std::nullopt)},
+        {"bundleId", orNull(s ? s->bundleId : t.front ? t.front->bundleId : std::nullopt)},
+        {"title", s ? QJsonValue(s->title) : QJsonValue()},
+        {"documentPath", orNull(s ? s->documentPath : std::nullopt)},
+        {"url", orNull(s ? s->url : std::nullopt)},
+        {"isFullScreen", s ? QJsonValue(s->isFullScreen) : QJsonValue()},
+        {"idleSeconds", t.idleSeconds ? QJsonValue(*t.idleSeconds) : QJsonValue()},
+    };
+    QStringList parts;
+    for (const auto& [key, value] : members)
+        parts << json(QString::fromLatin1(key)) + u':' + json(value);
+    return u'{' + parts.join(u',') + u'}';
+}
+
+int run(const QStringList& arguments)
+{
+    Args args(arguments);
+    const bool watch = args.flag(QStringLiteral("--watch"));
+    if (!args.positional().isEmpty())
+        throw UsageError("takes no arguments but --watch");
+
+    SettingsModel& settings = SettingsModel::shared();
+    Sampler::Platform platform = linuxSamplerPlatform();
+    auto front = std::make_shared<RecordingFront>(platform.front);
+    const auto idle = platform.idle;
+    platform.front = front;
+    Sampler sampler(platform);
+
+    Tick tick;
+    sampler.onSample = [&](const Sample& s) { tick.sample = s; };
+    sampler.onStatus = [&](const SamplerStatus& s) { tick.status = s; };
+    sampler.isTracked = [&](const std::optional<QString>& bundleId, const QString& name) {
+        return settings.isTracked(bundleId, name);
+    };
+    sampler.gate = [&]() -> std::optional<SamplerStatus> {
+        const QDateTime now = SystemClock::instance().now();
+        if (const auto until = settings.pausedUntil(); until && *until > now)
+            return SamplerStatus::paused(*until);
+        if (!settings.isWithinWorkHours(now))
+            return SamplerStatus::outsideWorkHours();
+        return std::nullopt;
+    };
+
+    const auto probeOnce = [&] {
+        tick = {};
+        front->last.reset();
+        sampler.tick();
+        tick.front = front->last;
+        if (tick.sample)
+            tick.idleSeconds = tick.sample->idleSeconds;
+        else if (tick.status != SamplerStatus::needsAccessibility())
+            tick.idleSeconds = idle->idleSeconds();
+        out(line(tick));
+    };
+
+    probeOnce();
+    if (tick.status == SamplerStatus::needsAccessibility())
+        err(QStringLiteral("window information cannot be read: this needs an X11 display (DISPLAY=%1) "
+                           "with a window manager that supports EWMH")
+                .arg(qEnvironmentVariable("DISPLAY")));
+    if (!watch)
+        return 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, probeOnce);
+    timer.start(Sampler::intervalMsecs);
+    return QCoreApplication::exec();
+}
+
+const Registration reg{{"probe", "[--watch]", run}};
+
+} // namespace
