@@ -1,0 +1,18 @@
+// daxoctl logout: forgets the tokens, the e-mail and the device uuid, as
+// signing out does; the device key stays for the next sign-in.
+#include "ServiceCommand.h"
+
+namespace {
+
+int run(const QStringList& arguments)
+{
+    if (!daxoctl::Args(arguments).positional().isEmpty())
+        throw daxoctl::UsageError("takes no arguments");
+    daxoctl::makeClient()->clearCredentials();
+    daxoctl::out(QStringLiteral("signed out"));
+    return 0;
+}
+
+const daxoctl::Registration reg{{QStringLiteral("logout"), QString(), run}};
+
+} // namespace
