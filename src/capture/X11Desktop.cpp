@@ -38,25 +38,41 @@ X11Desktop::X11Desktop(std::shared_ptr<const DesktopEntries> entries, QByteArray
 
 X11Desktop::~X11Desktop() = default;
 
+template <class T>
+std::optional<T> X11Desktop::Handover<T>::take()
+{
+    std::optional<T> out;
+    if (value && age.isValid() && age.elapsed() < handoverMsecs)
+        out = value;
+    value.reset();
+    return out;
+}
+
 bool X11Desktop::isTrusted()
 {
     if (!m_x->ensure())
         return false;
-    const auto root = m_x->properties(m_x->root(), {m_x->atom(X::NetSupportingWmCheck), m_x->atom(X::NetSupported)});
+    const auto root = m_x->properties(m_x->root(), {m_x->atom(X::NetSupportingWmCheck), m_x->atom(X::NetSupported),
+                                                    m_x->atom(X::NetActiveWindow)});
     const auto check = X::firstCardinal(root[0]);
     const auto supported = X::cardinals(root[1]);
     if (!check || std::find(supported.begin(), supported.end(), m_x->atom(X::NetActiveWindow)) == supported.end())
         return false;
     // A window manager that has gone leaves a stale root property behind;
     // a running one names its check window on that window too.
-    return X::firstCardinal(m_x->property(*check, m_x->atom(X::NetSupportingWmCheck))) == check;
+    if (X::firstCardinal(m_x->property(*check, m_x->atom(X::NetSupportingWmCheck))) != check)
+        return false;
+    m_activeFromTrust.put(X::firstCardinal(root[2]).value_or(XCB_WINDOW_NONE));
+    return true;
 }
 
 std::optional<X11ActiveWindow> X11Desktop::activeWindow()
 {
     if (!m_x->ensure())
         return std::nullopt;
-    const auto active = X::firstCardinal(m_x->property(m_x->root(), m_x->atom(X::NetActiveWindow)));
+    auto active = m_activeFromTrust.take();
+    if (!active)
+        active = X::firstCardinal(m_x->property(m_x->root(), m_x->atom(X::NetActiveWindow)));
     if (!active || *active == XCB_WINDOW_NONE)
         return std::nullopt;
 
@@ -125,6 +141,7 @@ std::optional<FrontApplication> X11Desktop::frontApplication()
     const auto w = activeWindow();
     if (!w)
         return std::nullopt;
+    m_windowFromFront.put(*w);
     return identify(*w);
 }
 
@@ -137,7 +154,9 @@ double X11Desktop::idleSeconds()
 
 std::optional<AXWindowInfo> X11Desktop::focusedWindow(qint32 pid, bool)
 {
-    const auto w = activeWindow();
+    auto w = m_windowFromFront.take();
+    if (!w || w->pid != pid)
+        w = activeWindow();
     // Focus moved to another application since it was read: no window of its own.
     if (!w || w->pid != pid)
         return std::nullopt;

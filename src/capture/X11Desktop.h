@@ -4,6 +4,7 @@
 #include "capture/PlatformReads.h"
 #include "capture/WindowInfo.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 namespace daxo {
@@ -50,8 +51,22 @@ public:
     FrontApplication identify(const X11ActiveWindow& window) const;
 
 private:
+    // A tick reads trust, front application and window one right after the
+    // other: each later read takes over what the one before it just learned,
+    // once, instead of asking the server again.
+    template <class T>
+    struct Handover {
+        std::optional<T> value;
+        QElapsedTimer age;
+        void put(const T& v) { value = v, age.start(); }
+        std::optional<T> take();
+    };
+    static constexpr int handoverMsecs = 250;
+
     std::shared_ptr<const DesktopEntries> m_entries;
     std::unique_ptr<X11Connection> m_x;
+    Handover<uint32_t> m_activeFromTrust;
+    Handover<X11ActiveWindow> m_windowFromFront;
 };
 
 // Title bytes as X11 stores them: UTF8_STRING must be valid UTF-8, STRING is
