@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -76,6 +77,39 @@ public:
 private:
     QProcess m_process;
 };
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(DesktopEntries, EarlierDirectoriesWinAndHiddenEntriesHideLaterOnes)
+{
+    QTemporaryDir home, system;
+    writeFile(home.filePath("editor.desktop"), "[Desktop Entry]\nType=Application\nName=My Editor\n");
+    writeFile(system.filePath("editor.desktop"), "[Desktop Entry]\nType=Application\nName=Editor\n");
+    writeFile(home.filePath("viewer.desktop"), "[Desktop Entry]\nType=Application\nName=Viewer\nHidden=true\n");
+    writeFile(system.filePath("viewer.desktop"), "[Desktop Entry]\nType=Application\nName=Viewer\n");
+    writeFile(system.filePath("kde/calc.desktop"),
+              "[Desktop Entry]\nName=Calc\nExec=env LANG=C /usr/bin/kcalc %u\n[Desktop Action new]\nName=New\n");
+    writeFile(system.filePath("link.desktop"), "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.com\n");
+    writeFile(system.filePath("launcher.desktop"), "[Desktop Entry]\nType=Application\nName=Launcher\nExec=/opt/run/launcher\n");
+
+    const DesktopEntries entries({home.path(), system.path()});
+    EXPECT_EQ(entries.find({}, "editor", "Editor")->name, "My Editor");
+    EXPECT_EQ(entries.find({}, "viewer", "Viewer"), std::nullopt);
+    const auto calc = entries.find({}, "kde-calc", "");
+    ASSERT_TRUE(calc);
+    EXPECT_EQ(calc->id, "kde-calc");
+    EXPECT_EQ(calc->name, "Calc") << "the action's name is not the application's";
+    EXPECT_EQ(calc->executable, "") << "env names no program of its own";
+    EXPECT_EQ(entries.find({}, "link", "Link"), std::nullopt);
+    EXPECT_EQ(entries.find({}, "launcher", "")->id, "launcher");
+    EXPECT_EQ(entries.find({}, "unknown", "Unknown"), std::nullopt);
+}
 
 class X11Layer : public ::testing::Test {
 protected:
