@@ -73,7 +73,8 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+// Reads run on a file the write benchmark does not grow.
+Fixture& readFixture()
 {
     static Fixture f;
     return f;
@@ -81,7 +82,8 @@ Fixture& fixture()
 
 void BM_WriteOneSession(benchmark::State& state)
 {
-    Store& store = fixture().store;
+    static Fixture fixture;
+    Store& store = fixture.store;
     QDateTime t = firstDay.addDays(days);
     for (auto _ : state) {
         Session s = makeSession(t, 1);
@@ -94,7 +96,7 @@ BENCHMARK(BM_WriteOneSession)->Unit(benchmark::kMicrosecond);
 
 void BM_UnattributedSessions14Days(benchmark::State& state)
 {
-    Store& store = fixture().store;
+    Store& store = readFixture().store;
     for (auto _ : state) {
         const auto sessions = store.unattributedSessions(firstDay);
         benchmark::DoNotOptimize(sessions);
@@ -105,7 +107,7 @@ BENCHMARK(BM_UnattributedSessions14Days)->Unit(benchmark::kMicrosecond);
 
 void BM_BlocksOfOneDay(benchmark::State& state)
 {
-    Store& store = fixture().store;
+    Store& store = readFixture().store;
     const QDateTime day = firstDay.addDays(days - 1);
     for (auto _ : state) {
         const auto blocks = store.blocks(day, day.addDays(1));

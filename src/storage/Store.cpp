@@ -212,9 +212,7 @@ void Store::update(const Session& session)
 QList<Session> Store::unattributedSessions(const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {
-        // "+" keeps SQLite on the startedAt index: rows come out in order,
-        // with no sort of whole rows in memory.
-        return selectSessions(db, QStringLiteral("startedAt >= ? AND +folderUuid IS NULL AND ignored = 0"), since);
+        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"), since);
     });
 }
 
