@@ -1,6 +1,8 @@
 // The X11 layer against real windows on the test desktop (Xvfb + openbox),
 // and against private displays that lose their window manager, go away or
 // stop answering. Run under scripts/test-desktop.
+#include "capture/AtspiReader.h"
+#include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
 #include "capture/X11Connection.h"
 #include "capture/X11Desktop.h"
@@ -329,6 +331,27 @@ TEST_F(X11Layer, DaxoctlProbeNamesWhatIsInFront)
         EXPECT_EQ(o["title"], c.title);
         EXPECT_TRUE(o["idleSeconds"].isDouble());
     }
+}
+
+TEST_F(X11Layer, AddressFromTheAccessibilityTreeTitleFromX11)
+{
+    if (!AtspiReader::busAvailable())
+        GTEST_SKIP() << "no accessibility bus";
+    const Sampler::Platform platform = linuxSamplerPlatform();
+    FixtureWindow fixture({"--wm-class", "firefox,Firefox", "--title", "Plan – Mozilla Firefox",
+                           "--address", "example.com/plan", "--address-name", "Address"});
+    ASSERT_TRUE(fixture.activate());
+    std::optional<AXWindowInfo> window;
+    EXPECT_TRUE(eventually([&] {
+        window = platform.probe->focusedWindow(fixture.pid(), true);
+        return window && window->url;
+    }, 10000));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->title, "Plan – Mozilla Firefox");
+    EXPECT_EQ(window->url, "https://example.com/plan");
+    const auto withoutAddress = platform.probe->focusedWindow(fixture.pid(), false);
+    ASSERT_TRUE(withoutAddress) << "the application survives being read";
+    EXPECT_EQ(withoutAddress->url, std::nullopt);
 }
 
 // A bare window of this very process.
