@@ -148,9 +148,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
         || (error != QNetworkReply::NoError && !status.isValid());
     if (transportFailure)
         throw APIError::transport(reply->errorString());
-    if (!status.isValid())
-        throw APIError::decoding(QStringLiteral("no HTTP response"));
-    co_return Response{status.toInt(), reply->readAll()};
+    co_return Response{status.isValid() ? status.toInt() : 0, reply->readAll()};
 }
 
 QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
@@ -184,6 +182,8 @@ QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path
     }
 
     Response response = co_await perform(request, method, body.value_or(QByteArray()), group);
+    if (response.status == 0)
+        throw APIError::decoding(QStringLiteral("no HTTP response"));
     if (response.status == 401 && auth && allowRefresh) {
         co_await refreshTokens();
         co_return co_await send(method, path, body, true, false, group);

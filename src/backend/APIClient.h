@@ -63,7 +63,7 @@ public:
     void clearCredentials();
 
     struct Response {
-        int status = 0;
+        int status = 0; // 0: the answer was not HTTP
         QByteArray body;
     };
 
