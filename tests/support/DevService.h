@@ -26,6 +26,8 @@ public:
 
     // Starts the service with "--port 0" and `args`, and waits for its
     // listening line. Throws std::runtime_error when it does not come up.
+    // The service is stopped when the calling thread ends, so call this from
+    // the test's main thread.
     void start(const std::vector<std::string>& args = {},
                std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // SIGTERM, then waits; returns the exit status (-1 when it was not running).
