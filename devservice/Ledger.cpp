@@ -198,7 +198,7 @@ void Ledger::addBlockRoutes(Router& router)
                 "documentBasename = excluded.documentBasename, receivedAt = excluded.receivedAt",
                 {deviceUuid, block.clientBlockId, user.id, block.startedAt, block.endedAt, block.appName,
                  block.appCategory, block.folderUuid, block.confidence, block.matchedTerms.dump(),
-                 optional(block.documentBasename), now});
+                 nullable(block.documentBasename), now});
             ++accepted;
         }
         tx.commit();
@@ -234,7 +234,7 @@ void Ledger::addRuleRoutes(Router& router)
         const std::string uuid = crypto::newUuid();
         store_.run("INSERT INTO rules (uuid, userId, kind, pattern, folderUuid, source, hitCount, updatedAt, position) "
                    "VALUES (?, ?, ?, ?, ?, ?, 0, ?, (SELECT COALESCE(MAX(position), 0) + 1 FROM rules))",
-                   {uuid, user.id, kind, pattern, optional(folderUuid), source, nowSeconds()});
+                   {uuid, user.id, kind, pattern, nullable(folderUuid), source, nowSeconds()});
         const auto row = store_.queryOne(std::string("SELECT ") + ruleColumns + " FROM rules WHERE uuid = ?", {uuid});
         sendJson(res, ruleJson(*row), 201);
     });

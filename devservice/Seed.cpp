@@ -53,7 +53,7 @@ void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& wh
                   "propertyAddress = excluded.propertyAddress, archived = excluded.archived, "
                   "isTemplate = excluded.isTemplate, position = excluded.position",
                   {user.id, requireString(folders[i], "uuid", at), requireString(folders[i], "name", at),
-                   optional(optionalString(folders[i], "propertyAddress", at)),
+                   nullable(optionalString(folders[i], "propertyAddress", at)),
                    std::int64_t{optionalBool(folders[i], "archived", at)},
                    std::int64_t{optionalBool(folders[i], "isTemplate", at)}, std::int64_t(i)});
     }
@@ -64,9 +64,9 @@ void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& wh
         store.run("INSERT INTO contacts (userId, uuid, name, address, addressLine1, position) "
                   "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (userId, uuid) DO UPDATE SET name = excluded.name, "
                   "address = excluded.address, addressLine1 = excluded.addressLine1, position = excluded.position",
-                  {user.id, requireString(contacts[i], "uuid", at), optional(optionalString(contacts[i], "name", at)),
-                   optional(optionalString(contacts[i], "address", at)),
-                   optional(optionalString(contacts[i], "addressLine1", at)), std::int64_t(i)});
+                  {user.id, requireString(contacts[i], "uuid", at), nullable(optionalString(contacts[i], "name", at)),
+                   nullable(optionalString(contacts[i], "address", at)),
+                   nullable(optionalString(contacts[i], "addressLine1", at)), std::int64_t(i)});
     }
 
     const Json& companies = optionalArray(entry, "companies", where);
@@ -76,8 +76,8 @@ void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& wh
                   "ON CONFLICT (userId, uuid) DO UPDATE SET name = excluded.name, "
                   "addressLine1 = excluded.addressLine1, position = excluded.position",
                   {user.id, requireString(companies[i], "uuid", at),
-                   optional(optionalString(companies[i], "name", at)),
-                   optional(optionalString(companies[i], "addressLine1", at)), std::int64_t(i)});
+                   nullable(optionalString(companies[i], "name", at)),
+                   nullable(optionalString(companies[i], "addressLine1", at)), std::int64_t(i)});
     }
 
     const Json& rules = optionalArray(entry, "rules", where);
@@ -91,7 +91,7 @@ void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& wh
         store.run("INSERT INTO rules (uuid, userId, kind, pattern, folderUuid, source, hitCount, updatedAt, position) "
                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uuid) DO NOTHING",
                   {requireString(rules[i], "uuid", at), user.id, requireString(rules[i], "kind", at),
-                   requireString(rules[i], "pattern", at), optional(optionalString(rules[i], "folderUuid", at)),
+                   requireString(rules[i], "pattern", at), nullable(optionalString(rules[i], "folderUuid", at)),
                    optionalString(rules[i], "source", at).value_or("review"), hits.get<std::int64_t>(),
                    nowSeconds(), std::int64_t(i)});
     }
@@ -121,7 +121,7 @@ void loadSeed(Store& store, Auth& auth, const std::string& path)
             store.run("INSERT INTO appcast (id, version, url, notes) VALUES (1, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
                       "SET version = excluded.version, url = excluded.url, notes = excluded.notes",
                       {requireString(*it, "version", "appcast."), requireString(*it, "url", "appcast."),
-                       optional(optionalString(*it, "notes", "appcast."))});
+                       nullable(optionalString(*it, "notes", "appcast."))});
         }
         tx.commit();
     } catch (const HttpError& e) {

@@ -141,12 +141,12 @@ double SqlRow::real(std::size_t i) const
     return static_cast<double>(integer(i));
 }
 
-SqlValue optional(const std::optional<std::string>& value)
+SqlValue nullable(const std::optional<std::string>& value)
 {
     return value ? SqlValue{*value} : SqlValue{nullptr};
 }
 
-SqlValue optional(const std::optional<std::int64_t>& value)
+SqlValue nullable(const std::optional<std::int64_t>& value)
 {
     return value ? SqlValue{*value} : SqlValue{nullptr};
 }

@@ -26,8 +26,8 @@ struct SqlRow {
     double real(std::size_t i) const;
 };
 
-SqlValue optional(const std::optional<std::string>& value);
-SqlValue optional(const std::optional<std::int64_t>& value);
+SqlValue nullable(const std::optional<std::string>& value);
+SqlValue nullable(const std::optional<std::int64_t>& value);
 
 // The service's database: one connection, shared by the request threads under
 // one lock. A path of ":memory:" keeps everything in memory.

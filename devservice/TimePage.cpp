@@ -5,6 +5,7 @@
 #include "Router.h"
 #include "Store.h"
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <optional>
