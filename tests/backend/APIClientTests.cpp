@@ -2,7 +2,8 @@
 #include "backend/WaitFor.h"
 #include "support/DevService.h"
 
-#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -168,6 +169,62 @@ TEST_F(ServiceTest, ConcurrentRejectionsShareOneRefresh)
     const long before = refreshes();
     EXPECT_NO_THROW(waitForTask(rulesAndDevicesTogether(*client)));
     EXPECT_EQ(refreshes(), before + 1);
+}
+
+template <typename T>
+QCoro::Task<std::optional<APIError>> errorOf(QCoro::Task<T> task)
+{
+    std::optional<APIError> error;
+    try {
+        co_await task;
+    } catch (const APIError& e) {
+        error = e;
+    }
+    co_return error;
+}
+
+QCoro::Task<QList<std::optional<APIError>>> errorsOfRulesAndDevices(APIClient& client)
+{
+    auto rules = errorOf(client.fetchRules());
+    auto devices = errorOf(client.listDevices());
+    QList<std::optional<APIError>> errors;
+    errors.append(co_await rules);
+    errors.append(co_await devices);
+    co_return errors;
+}
+
+// A refresh that answers `status` after a while, so that both callers meet in it.
+void slowRefreshAnswer(const std::string& url, int status)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromStdString(url + "/__test/fail")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray body = QStringLiteral(R"({"path":"/auth/token/refresh","status":%1,"body":"no","stallMs":500})")
+                                .arg(status)
+                                .toUtf8();
+    QNetworkReply* reply = network.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100, 2);
+    delete reply;
+}
+
+TEST_F(ServiceTest, OnlyTheCallerThatStartedARefusedRefreshIsSignedOut)
+{
+    signIn(freshEmail());
+    service->expireAccessTokens();
+    slowRefreshAnswer(service->url(), 403);
+    const long before = refreshes();
+    const auto errors = waitForTask(errorsOfRulesAndDevices(*client));
+    EXPECT_EQ(refreshes(), before + 1);
+    ASSERT_EQ(errors.size(), 2);
+    ASSERT_TRUE(errors[0] && errors[1]);
+    const int signedOut = std::count_if(errors.begin(), errors.end(),
+                                        [](const auto& e) { return e->kind() == APIError::Kind::notSignedIn; });
+    const int raw = std::count_if(errors.begin(), errors.end(), [](const auto& e) { return e->isHttp(403); });
+    EXPECT_EQ(signedOut, 1);
+    EXPECT_EQ(raw, 1);
 }
 
 TEST_F(ServiceTest, RefreshRefusedClearsBothTokensOnly)
