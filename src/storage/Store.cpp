@@ -89,19 +89,28 @@ void bindAll(sqlite::Statement& st, const Args&... args)
 
 QList<Session> selectSessions(sqlite::Connection& db, const QString& where, const QDateTime& since)
 {
+    // Sized first: growing a list of thousands of sessions step by step
+    // costs more than counting them.
+    auto count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(where));
+    count.bind(1, dateText(since));
+    count.step();
+    QList<Session> result;
+    result.reserve(count.integer(0));
+
     auto st = db.prepare(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, where));
     st.bind(1, dateText(since));
-    QList<Session> result;
+    TextPool pool;
     while (st.step())
-        result.append(readSessionRow(st).toSession());
+        result.append(readSessionRow(st, pool).toSession());
     return result;
 }
 
 QList<ActivityBlock> selectBlocks(sqlite::Statement& st)
 {
+    TextPool pool;
     QList<ActivityBlock> result;
     while (st.step())
-        result.append(readBlockRow(st).toBlock());
+        result.append(readBlockRow(st, pool).toBlock());
     return result;
 }
 

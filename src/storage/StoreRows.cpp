@@ -108,6 +108,14 @@ ActivityBlock BlockRow::toBlock() const
             documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason};
 }
 
+QString TextPool::text(QByteArrayView utf8)
+{
+    const std::string_view key(utf8.data(), size_t(utf8.size()));
+    if (const auto it = m_texts.find(key); it != m_texts.end())
+        return it->second;
+    return m_texts.emplace(std::string(key), QString::fromUtf8(utf8)).first->second;
+}
+
 namespace {
 
 using sqlite::Value;
@@ -126,12 +134,14 @@ Value cell(const std::optional<T>& v)
 // Reads cells in column order, naming the column in any error.
 class CellReader {
 public:
-    CellReader(const sqlite::Statement& statement, const char* table, const char* const* columns)
-        : m_statement(statement), m_table(table), m_columns(columns)
+    CellReader(const sqlite::Statement& statement, TextPool& pool, const char* table, const char* const* columns)
+        : m_statement(statement), m_pool(pool), m_table(table), m_columns(columns)
     {
     }
 
-    QString text() { return m_statement.text(m_at++); }
+    // Keys are unique: pooling them would only cost.
+    QString key() { return m_statement.text(m_at++); }
+    QString text() { return m_pool.text(m_statement.textView(m_at++)); }
     bool boolean() { return m_statement.integer(m_at++) != 0; }
     double real() { return m_statement.real(m_at++); }
     QDateTime date()
@@ -155,6 +165,7 @@ public:
 
 private:
     const sqlite::Statement& m_statement;
+    TextPool& m_pool;
     const char* m_table;
     const char* const* m_columns;
     int m_at = 0;
@@ -176,11 +187,11 @@ std::array<Value, 13> cellValues(const BlockRow& r)
             cell(r.weightedConfidenceSeconds), cell(r.dirty), cell(r.uploadedAt), cell(r.rejectedReason)};
 }
 
-SessionRow readSessionRow(const sqlite::Statement& statement)
+SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
 {
-    CellReader c(statement, "sessions", sessionColumns.data());
+    CellReader c(statement, pool, "sessions", sessionColumns.data());
     SessionRow r;
-    r.id = c.text();
+    r.id = c.key();
     r.appName = c.text();
     r.bundleId = c.optional(&CellReader::text);
     r.title = c.text();
@@ -199,11 +210,11 @@ SessionRow readSessionRow(const sqlite::Statement& statement)
     return r;
 }
 
-BlockRow readBlockRow(const sqlite::Statement& statement)
+BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool)
 {
-    CellReader c(statement, "blocks", blockColumns.data());
+    CellReader c(statement, pool, "blocks", blockColumns.data());
     BlockRow r;
-    r.clientBlockId = c.text();
+    r.clientBlockId = c.key();
     r.startedAt = c.date();
     r.endedAt = c.date();
     r.appName = c.text();

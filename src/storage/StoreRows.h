@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // The rows of the "sessions" and "blocks" tables and the cell encodings that
 // every reader and writer of the database file shares.
@@ -69,6 +72,20 @@ struct BlockRow {
     bool operator==(const BlockRow&) const = default;
 };
 
+// Equal cells read by one query share one string, so that a long result of
+// similar rows (one window, many sessions) costs few allocations.
+class TextPool {
+public:
+    QString text(QByteArrayView utf8);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+};
+
 // Column names in table order; values and reads follow the same order.
 extern const std::array<const char*, 16> sessionColumns;
 extern const std::array<const char*, 13> blockColumns;
@@ -76,7 +93,7 @@ extern const std::array<const char*, 13> blockColumns;
 std::array<sqlite::Value, 16> cellValues(const SessionRow& row);
 std::array<sqlite::Value, 13> cellValues(const BlockRow& row);
 // Reads the current row of a statement that selected the columns above.
-SessionRow readSessionRow(const sqlite::Statement& statement);
-BlockRow readBlockRow(const sqlite::Statement& statement);
+SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool);
+BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool);
 
 } // namespace daxo
