@@ -106,6 +106,7 @@ bool X11Connection::ensure()
         return false;
     }
     m_root = it.data->root;
+    ++m_connectionCount;
 
     std::array<unsigned int, AtomCount> cookies{};
     for (int i = 0; i < AtomCount; ++i)
@@ -130,18 +131,22 @@ void* X11Connection::waitReply(unsigned int sequence)
         return nullptr;
     xcb_flush(m_conn);
     const QDeadlineTimer deadline(replyTimeoutMsecs);
+    const auto ready = [&](void** reply) {
+        xcb_generic_error_t* error = nullptr;
+        const bool done = xcb_poll_for_reply(m_conn, sequence, reply, &error);
+        std::free(error);
+        return done;
+    };
     for (;;) {
         void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(m_conn, sequence, &reply, &error)) {
-            std::free(error);
+        if (ready(&reply))
             return reply;
-        }
-        // Reading events pulls whatever the server sent, replies included.
-        if (xcb_generic_event_t* event = xcb_poll_for_event(m_conn)) {
+        // Reading events also reads whatever else the server sent, so look
+        // for the reply once more before sleeping on the socket.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_conn))
             std::free(event);
-            continue;
-        }
+        if (ready(&reply))
+            return reply;
         const qint64 left = deadline.remainingTime();
         if (xcb_connection_has_error(m_conn) || left <= 0) {
             drop();
@@ -152,29 +157,39 @@ void* X11Connection::waitReply(unsigned int sequence)
     }
 }
 
+unsigned int X11Connection::askProperty(uint32_t window, uint32_t atom)
+{
+    if (!m_conn || !window)
+        return 0;
+    return xcb_get_property(m_conn, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyLength).sequence;
+}
+
+std::optional<X11Connection::Property> X11Connection::collectProperty(unsigned int request)
+{
+    if (!request)
+        return std::nullopt;
+    Reply<xcb_get_property_reply_t> r(static_cast<xcb_get_property_reply_t*>(waitReply(request)));
+    if (!r || r->type == XCB_ATOM_NONE)
+        return std::nullopt;
+    const int length = xcb_get_property_value_length(r.get());
+    return Property{r->type, r->format, QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), length)};
+}
+
 std::vector<std::optional<X11Connection::Property>> X11Connection::properties(uint32_t window,
                                                                                const std::vector<uint32_t>& atoms)
 {
-    std::vector<std::optional<Property>> out(atoms.size());
-    if (!m_conn || !window)
-        return out;
-    std::vector<unsigned int> cookies;
+    std::vector<unsigned int> requests;
     for (uint32_t a : atoms)
-        cookies.push_back(xcb_get_property(m_conn, 0, window, a, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxPropertyLength).sequence);
-    for (size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_get_property_reply_t> r(static_cast<xcb_get_property_reply_t*>(waitReply(cookies[i])));
-        if (!r || r->type == XCB_ATOM_NONE)
-            continue;
-        const int length = xcb_get_property_value_length(r.get());
-        out[i] = Property{r->type, r->format,
-                          QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), length)};
-    }
+        requests.push_back(askProperty(window, a));
+    std::vector<std::optional<Property>> out;
+    for (unsigned int r : requests)
+        out.push_back(collectProperty(r));
     return out;
 }
 
 std::optional<X11Connection::Property> X11Connection::property(uint32_t window, uint32_t atom)
 {
-    return properties(window, {atom}).front();
+    return collectProperty(askProperty(window, atom));
 }
 
 std::vector<uint32_t> X11Connection::cardinals(const std::optional<Property>& p)
@@ -195,12 +210,18 @@ std::optional<uint32_t> X11Connection::firstCardinal(const std::optional<Propert
     return values.front();
 }
 
-std::optional<uint32_t> X11Connection::msSinceUserInput()
+unsigned int X11Connection::askIdle()
 {
     if (!m_conn || !m_hasScreenSaver)
+        return 0;
+    return xcb_screensaver_query_info(m_conn, m_root).sequence;
+}
+
+std::optional<uint32_t> X11Connection::collectIdle(unsigned int request)
+{
+    if (!request)
         return std::nullopt;
-    const unsigned int cookie = xcb_screensaver_query_info(m_conn, m_root).sequence;
-    Reply<xcb_screensaver_query_info_reply_t> r(static_cast<xcb_screensaver_query_info_reply_t*>(waitReply(cookie)));
+    Reply<xcb_screensaver_query_info_reply_t> r(static_cast<xcb_screensaver_query_info_reply_t*>(waitReply(request)));
     if (!r)
         return std::nullopt;
     return r->ms_since_user_input;

@@ -32,6 +32,8 @@ public:
     // Connected and usable, connecting first if needed.
     bool ensure();
     bool hasScreenSaver() const { return m_hasScreenSaver; }
+    // Connections made so far: one more after each loss.
+    int connectionCount() const { return m_connectionCount; }
     uint32_t root() const { return m_root; }
     uint32_t atom(Atom a) const { return m_atoms[a]; }
 
@@ -40,16 +42,22 @@ public:
         int format = 0;
         QByteArray bytes;
     };
-    // Asks for several properties of a window in one round trip; an entry is
-    // absent when the property is missing or the window is gone.
+    // Requests are sent at once and their answers collected later, so that
+    // several cost one round trip. Every request asked must be collected.
+    // A request of 0 (not connected) collects as absent.
+    unsigned int askProperty(uint32_t window, uint32_t atom);
+    // Absent when the property is missing or the window is gone.
+    std::optional<Property> collectProperty(unsigned int request);
+    unsigned int askIdle();
+    // Milliseconds since the last input; absent without the extension.
+    std::optional<uint32_t> collectIdle(unsigned int request);
+
+    // Several properties of a window in one round trip.
     std::vector<std::optional<Property>> properties(uint32_t window, const std::vector<uint32_t>& atoms);
     std::optional<Property> property(uint32_t window, uint32_t atom);
     // A WINDOW or CARDINAL value: the first 32-bit item.
     static std::optional<uint32_t> firstCardinal(const std::optional<Property>& p);
     static std::vector<uint32_t> cardinals(const std::optional<Property>& p);
-
-    // Milliseconds since the last input; absent without the extension.
-    std::optional<uint32_t> msSinceUserInput();
 
     // How long one reply may take before the server counts as hung.
     static constexpr int replyTimeoutMsecs = 1000;
@@ -70,6 +78,7 @@ private:
     std::shared_ptr<Attempt> m_attempt;
     uint32_t m_root = 0;
     bool m_hasScreenSaver = false;
+    int m_connectionCount = 0;
     std::array<uint32_t, AtomCount> m_atoms{};
 };
 

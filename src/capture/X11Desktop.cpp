@@ -50,19 +50,39 @@ std::optional<T> X11Desktop::Handover<T>::take()
 
 bool X11Desktop::isTrusted()
 {
+    m_activeFromTrust.clear();
+    m_idleFromTrust.clear();
     if (!m_x->ensure())
         return false;
-    const auto root = m_x->properties(m_x->root(), {m_x->atom(X::NetSupportingWmCheck), m_x->atom(X::NetSupported),
-                                                    m_x->atom(X::NetActiveWindow)});
-    const auto check = X::firstCardinal(root[0]);
-    const auto supported = X::cardinals(root[1]);
+    // One round trip: the root's EWMH properties, the window manager's check
+    // window as last seen, and the idle time, which the tick reads shortly.
+    const uint32_t root = m_x->root();
+    const uint32_t checkAtom = m_x->atom(X::NetSupportingWmCheck);
+    const unsigned int askCheck = m_x->askProperty(root, checkAtom);
+    const unsigned int askSupported = m_x->askProperty(root, m_x->atom(X::NetSupported));
+    const unsigned int askActive = m_x->askProperty(root, m_x->atom(X::NetActiveWindow));
+    const uint32_t knownCheck = m_checkWindow;
+    const unsigned int askKnownCheck = m_x->askProperty(knownCheck, checkAtom);
+    const unsigned int askIdle = m_x->askIdle();
+    const auto check = X::firstCardinal(m_x->collectProperty(askCheck));
+    const auto supported = X::cardinals(m_x->collectProperty(askSupported));
+    const auto active = X::firstCardinal(m_x->collectProperty(askActive));
+    auto checkOfCheck = X::firstCardinal(m_x->collectProperty(askKnownCheck));
+    const auto idleMsecs = m_x->collectIdle(askIdle);
+
     if (!check || std::find(supported.begin(), supported.end(), m_x->atom(X::NetActiveWindow)) == supported.end())
         return false;
+    if (*check != knownCheck) {
+        m_checkWindow = *check;
+        checkOfCheck = X::firstCardinal(m_x->property(*check, checkAtom));
+    }
     // A window manager that has gone leaves a stale root property behind;
     // a running one names its check window on that window too.
-    if (X::firstCardinal(m_x->property(*check, m_x->atom(X::NetSupportingWmCheck))) != check)
+    if (checkOfCheck != check)
         return false;
-    m_activeFromTrust.put(X::firstCardinal(root[2]).value_or(XCB_WINDOW_NONE));
+    m_activeFromTrust.put(active.value_or(XCB_WINDOW_NONE));
+    if (idleMsecs)
+        m_idleFromTrust.put(*idleMsecs);
     return true;
 }
 
@@ -138,6 +158,7 @@ FrontApplication X11Desktop::identify(const X11ActiveWindow& w) const
 
 std::optional<FrontApplication> X11Desktop::frontApplication()
 {
+    m_windowFromFront.clear();
     const auto w = activeWindow();
     if (!w)
         return std::nullopt;
@@ -147,9 +168,11 @@ std::optional<FrontApplication> X11Desktop::frontApplication()
 
 double X11Desktop::idleSeconds()
 {
+    if (const auto handedOver = m_idleFromTrust.take())
+        return *handedOver / 1000.0;
     if (!m_x->ensure())
         return 0;
-    return m_x->msSinceUserInput().value_or(0) / 1000.0;
+    return m_x->collectIdle(m_x->askIdle()).value_or(0) / 1000.0;
 }
 
 std::optional<AXWindowInfo> X11Desktop::focusedWindow(qint32 pid, bool)

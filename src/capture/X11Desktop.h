@@ -51,14 +51,15 @@ public:
     FrontApplication identify(const X11ActiveWindow& window) const;
 
 private:
-    // A tick reads trust, front application and window one right after the
-    // other: each later read takes over what the one before it just learned,
-    // once, instead of asking the server again.
+    // A tick reads trust, front application, window and idle time one right
+    // after the other: each later read takes over what an earlier one just
+    // learned, once, instead of asking the server again.
     template <class T>
     struct Handover {
         std::optional<T> value;
         QElapsedTimer age;
         void put(const T& v) { value = v, age.start(); }
+        void clear() { value.reset(); }
         std::optional<T> take();
     };
     static constexpr int handoverMsecs = 250;
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<X11Connection> m_x;
     Handover<uint32_t> m_activeFromTrust;
     Handover<X11ActiveWindow> m_windowFromFront;
+    Handover<uint32_t> m_idleFromTrust;     // milliseconds
+    uint32_t m_checkWindow = 0;             // the window manager's, as last seen
 };
 
 // Title bytes as X11 stores them: UTF8_STRING must be valid UTF-8, STRING is

@@ -252,6 +252,9 @@ TEST_F(X11Layer, VanishingWindowsGiveFallbacks)
     EXPECT_EQ(props[0], std::nullopt);
     EXPECT_EQ(props[1], std::nullopt);
     EXPECT_TRUE(x.ensure()) << "an error reply does not break the connection";
+    for (int i = 0; i < 500; ++i)
+        x.properties(x.root(), {x.atom(X11Connection::NetActiveWindow), x.atom(X11Connection::NetSupported)});
+    EXPECT_EQ(x.connectionCount(), 1) << "no answer of a healthy server is ever missed";
 
     // Killed while in front: every read in between gives an answer or nothing.
     X11Desktop desktop(noEntries);
