@@ -4,3 +4,20 @@ if(TARGET backend_APIClientTests)
   target_compile_definitions(backend_APIClientTests PRIVATE
     DAXO_API_TEST_SEED="${CMAKE_CURRENT_SOURCE_DIR}/data/api-seed.json")
 endif()
+
+# daxoctl's service commands, run as programs; they share the desktop's
+# keychain with every other test that uses it, so they run alone.
+if(TARGET backend_DaxoctlServiceTests)
+  target_link_libraries(backend_DaxoctlServiceTests PRIVATE daxo_test_devservice daxo_storage)
+  target_compile_definitions(backend_DaxoctlServiceTests PRIVATE
+    DAXO_API_TEST_SEED="${CMAKE_CURRENT_SOURCE_DIR}/data/api-seed.json"
+    DAXO_DAXOCTL="$<TARGET_FILE:daxoctl>")
+  add_dependencies(backend_DaxoctlServiceTests daxoctl)
+  # The discovered test names exist only when ctest runs: mark them there.
+  set(serial_script ${CMAKE_CURRENT_BINARY_DIR}/daxoctl_serial.cmake)
+  file(WRITE ${serial_script}
+    "if(backend_DaxoctlServiceTests_TESTS)\n"
+    "  set_tests_properties(\${backend_DaxoctlServiceTests_TESTS} PROPERTIES RUN_SERIAL TRUE)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_script})
+endif()
