@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 #include <QStandardPaths>
-#include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -9,11 +9,12 @@
 
 namespace daxo {
 
-const std::array<const char*, 16> sessionColumns = {
+// Constant-initialized, so the statements built from them at start-up may use them.
+constinit const std::array<const char*, 16> sessionColumns = {
     "id", "appName", "bundleId", "title", "documentPath", "url", "startedAt", "endedAt", "isFullScreen",
     "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId"};
 
-const std::array<const char*, 13> blockColumns = {
+constinit const std::array<const char*, 13> blockColumns = {
     "clientBlockId", "startedAt", "endedAt", "appName", "appCategory", "folderUuid", "confidence",
     "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason"};
 

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -102,6 +103,33 @@ protected:
 };
 
 } // namespace
+
+TEST(StoreDates, AreUtcTextWithMillisecondsThatOrdersAsText)
+{
+    EXPECT_EQ(dateText(t0), "2025-03-04 09:15:00.250");
+    EXPECT_EQ(dateText(t0.toTimeZone(QTimeZone("Europe/Berlin"))), "2025-03-04 09:15:00.250");
+    EXPECT_EQ(dateText(QDateTime::fromMSecsSinceEpoch(5, Qt::UTC)), "1970-01-01 00:00:00.005");
+    EXPECT_LT(dateText(t0.addMSecs(999)), dateText(t0.addSecs(1)));
+    EXPECT_THROW(dateText(QDateTime()), sqlite::DatabaseError);
+
+    EXPECT_EQ(dateFromText("2025-03-04 09:15:00.250"), t0);
+    EXPECT_EQ(dateFromText("2025-03-04 09:15:00"), t0.addMSecs(-250));
+    for (const char* bad : {"", "2025-03-04T09:15:00.250", "2025-03-04 09:15:00.25", "2025-02-30 09:15:00.000",
+                            "2025-03-04 24:00:00.000", "2025-03-04 09:15:00,250", "2025-03-04 09:15:0x.250"})
+        EXPECT_FALSE(dateFromText(bad)) << bad;
+}
+
+TEST_F(StoreTest, AnUnreadableDateIsAClearError)
+{
+    Store store(path());
+    exec("INSERT INTO sessions (id, appName, startedAt, endedAt) VALUES ('S1', 'App', '2025-03-05 00:00:00.000', 'soon')");
+    try {
+        store.sessions(t0);
+        FAIL() << "read a row without a valid date";
+    } catch (const sqlite::DatabaseError& e) {
+        EXPECT_EQ(e.message(), "sessions.endedAt holds no valid date");
+    }
+}
 
 TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
 {
