@@ -1,5 +1,7 @@
 #include "common/Clock.h"
 #include "common/Iso.h"
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteError.h"
 #include "storage/Store.h"
@@ -430,6 +432,26 @@ TEST_F(StoreTest, CachedValuesAreJsonWithIsoDates)
                  .arg(QString::fromLatin1(QByteArray(bytes).toHex())));
         EXPECT_THROW(store.value(QStringLiteral("broken")), ValueCodingError) << bytes;
     }
+}
+
+TEST_F(StoreTest, VocabularyAndRulesSurviveAReopen)
+{
+    Vocabulary vocabulary;
+    vocabulary.projects = {{"F1", "Haus Müller", "Hauptstraße 5"}};
+    vocabulary.companies = {{"Müller GmbH", std::nullopt}};
+    vocabulary.syncedAt = QDateTime::fromSecsSinceEpoch(1741079700, Qt::UTC);
+    vocabulary.rebuild();
+    const QList<MatcherRule> rules = {
+        {"R1", MatcherRule::Kind::PathPrefix, "/home/u/Müller", "F1", "user", 3, vocabulary.syncedAt},
+        {"R2", MatcherRule::Kind::Domain, "news.example", std::nullopt, "server", 0, std::nullopt}};
+    {
+        Store store(path(), clock);
+        store.setValue(toJson(vocabulary), QStringLiteral("vocabulary"));
+        store.setValue(toJson(rules), QStringLiteral("rules"));
+    }
+    Store reopened(path(), clock);
+    EXPECT_EQ(vocabularyFromJson(*reopened.value(QStringLiteral("vocabulary"))), vocabulary);
+    EXPECT_EQ(matcherRulesFromJson(*reopened.value(QStringLiteral("rules"))), rules);
 }
 
 TEST_F(StoreTest, PurgeIsKeyedOnTheStart)
