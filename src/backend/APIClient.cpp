@@ -4,7 +4,6 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -52,6 +51,15 @@ QString utf8OrEmpty(const QByteArray& bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     return decoder.hasError() ? QString() : text;
+}
+
+// A uuid as one path segment. Identifiers come from the service; one that
+// could only name another path ("", ".", "..") is refused.
+QString pathSegment(const QString& uuid)
+{
+    if (uuid.isEmpty() || uuid == QLatin1String(".") || uuid == QLatin1String(".."))
+        throw APIError::decoding(QStringLiteral("unusable identifier \"%1\"").arg(uuid));
+    return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
 }
 
 bool isBlank(const std::optional<QString>& text)
@@ -103,14 +111,6 @@ QNetworkRequest APIClient::baseRequest(const QUrl& url) const
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     return request;
-}
-
-QString APIClient::segment(const QString& uuid) const
-{
-    // Identifiers come from the service; one that could name another path is refused.
-    if (uuid.isEmpty() || uuid == QLatin1String(".") || uuid == QLatin1String(".."))
-        throw APIError::decoding(QStringLiteral("unusable identifier \"%1\"").arg(uuid));
-    return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
 }
 
 QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QByteArray method, QByteArray body,
@@ -282,7 +282,7 @@ QCoro::Task<QList<wire::DeviceOut>> APIClient::listDevices()
 
 QCoro::Task<> APIClient::revokeDevice(QString uuid)
 {
-    co_await send("DELETE", QStringLiteral("/ledger/devices/") + segment(uuid), std::nullopt, true, true);
+    co_await send("DELETE", QStringLiteral("/ledger/devices/") + pathSegment(uuid), std::nullopt, true, true);
 }
 
 QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks)
@@ -319,7 +319,7 @@ QCoro::Task<MatcherRule> APIClient::createRule(wire::RuleIn rule)
 
 QCoro::Task<> APIClient::deleteRule(QString uuid)
 {
-    co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + segment(uuid), std::nullopt, true, true);
+    co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + pathSegment(uuid), std::nullopt, true, true);
 }
 
 QCoro::Task<APIClient::Attempt> APIClient::attemptGet(QString path, RequestGroup* group)

@@ -84,7 +84,6 @@ private:
     QCoro::Task<Response> perform(QNetworkRequest request, QByteArray method, QByteArray body,
                                   RequestGroup* group);
     QNetworkRequest baseRequest(const QUrl& url) const;
-    QString segment(const QString& uuid) const;
 
     ServiceAddress m_api;
     ServiceAddress m_web;
