@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <cmath>
 
 namespace daxo::lenient {
