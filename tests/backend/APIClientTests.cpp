@@ -46,7 +46,7 @@ ActivityBlock blockFor(const QString& folder, int i)
     return b;
 }
 
-class ServiceTest : public ::testing::Test {
+class ApiServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<APIClient> client = makeClient(local());
 };
 
-TEST_F(ServiceTest, SignInStoresTokensAndEmail)
+TEST_F(ApiServiceTest, SignInStoresTokensAndEmail)
 {
     const QString email = freshEmail();
     signIn(email);
@@ -99,7 +99,7 @@ TEST_F(ServiceTest, SignInStoresTokensAndEmail)
     EXPECT_NO_THROW(waitForTask(client->listDevices()));
 }
 
-TEST_F(ServiceTest, SignInWithoutRefreshTokenStoresNothing)
+TEST_F(ApiServiceTest, SignInWithoutRefreshTokenStoresNothing)
 {
     const QString email = freshEmail();
     waitForTask(client->requestOTP(email));
@@ -112,14 +112,14 @@ TEST_F(ServiceTest, SignInWithoutRefreshTokenStoresNothing)
         EXPECT_FALSE(keychain.get(key)) << s(Keychain::accountName(key));
 }
 
-TEST_F(ServiceTest, AuthenticatedCallWithoutTokensIsNotSignedIn)
+TEST_F(ApiServiceTest, AuthenticatedCallWithoutTokensIsNotSignedIn)
 {
     const long before = service->requestCount("/ledger/matcher-rules/");
     EXPECT_EQ(failureOf(client->fetchRules()).kind(), APIError::Kind::notSignedIn);
     EXPECT_EQ(service->requestCount("/ledger/matcher-rules/"), before);
 }
 
-TEST_F(ServiceTest, MissingEmptyOrRejectedAccessTokenRefreshesOnce)
+TEST_F(ApiServiceTest, MissingEmptyOrRejectedAccessTokenRefreshesOnce)
 {
     const std::function<void(Keychain&)> spoil[] = {
         [](Keychain& k) { k.remove(Key::access); },
@@ -140,7 +140,7 @@ TEST_F(ServiceTest, MissingEmptyOrRejectedAccessTokenRefreshesOnce)
     }
 }
 
-TEST_F(ServiceTest, RefreshWithoutNewRefreshTokenKeepsTheOldOne)
+TEST_F(ApiServiceTest, RefreshWithoutNewRefreshTokenKeepsTheOldOne)
 {
     signIn(freshEmail());
     const QString refresh = *keychain.get(Key::refresh);
@@ -160,7 +160,7 @@ QCoro::Task<> rulesAndDevicesTogether(APIClient& client)
     co_await devices;
 }
 
-TEST_F(ServiceTest, ConcurrentRejectionsShareOneRefresh)
+TEST_F(ApiServiceTest, ConcurrentRejectionsShareOneRefresh)
 {
     signIn(freshEmail());
     service->expireAccessTokens();
@@ -210,7 +210,7 @@ void slowRefreshAnswer(const std::string& url, int status)
     delete reply;
 }
 
-TEST_F(ServiceTest, OnlyTheCallerThatStartedARefusedRefreshIsSignedOut)
+TEST_F(ApiServiceTest, OnlyTheCallerThatStartedARefusedRefreshIsSignedOut)
 {
     signIn(freshEmail());
     service->expireAccessTokens();
@@ -227,7 +227,7 @@ TEST_F(ServiceTest, OnlyTheCallerThatStartedARefusedRefreshIsSignedOut)
     EXPECT_EQ(raw, 1);
 }
 
-TEST_F(ServiceTest, RefreshRefusedClearsBothTokensOnly)
+TEST_F(ApiServiceTest, RefreshRefusedClearsBothTokensOnly)
 {
     const struct {
         int status;
@@ -253,7 +253,7 @@ TEST_F(ServiceTest, RefreshRefusedClearsBothTokensOnly)
     }
 }
 
-TEST_F(ServiceTest, DeviceKeyIsMadeOnceAndKept)
+TEST_F(ApiServiceTest, DeviceKeyIsMadeOnceAndKept)
 {
     signIn(freshEmail());
     service->failNext("/ledger/devices/register", 500, "down");
@@ -273,7 +273,7 @@ TEST_F(ServiceTest, DeviceKeyIsMadeOnceAndKept)
         EXPECT_FALSE(keychain.get(gone)) << s(Keychain::accountName(gone));
 }
 
-TEST_F(ServiceTest, UploadSendsAtMost500Blocks)
+TEST_F(ApiServiceTest, UploadSendsAtMost500Blocks)
 {
     signIn(QStringLiteral("studio@example.test"));
     EXPECT_EQ(failureOf(client->uploadBlocks({blockFor(QStringLiteral("F-SMITH"), 0)})).kind(),
@@ -290,7 +290,7 @@ TEST_F(ServiceTest, UploadSendsAtMost500Blocks)
     EXPECT_EQ(out.rejected[0].clientBlockId, QStringLiteral("BLOCK-3"));
 }
 
-TEST_F(ServiceTest, UploadForbiddenIsRevokedOnlyWhenTheServiceSaysSo)
+TEST_F(ApiServiceTest, UploadForbiddenIsRevokedOnlyWhenTheServiceSaysSo)
 {
     signIn(freshEmail());
     const auto device = waitForTask(client->registerDevice(QStringLiteral("desk")));
@@ -305,7 +305,7 @@ TEST_F(ServiceTest, UploadForbiddenIsRevokedOnlyWhenTheServiceSaysSo)
     EXPECT_EQ(failureOf(client->uploadBlocks(none)).kind(), APIError::Kind::deviceRevoked);
 }
 
-TEST_F(ServiceTest, VocabularyKeepsLiveFoldersAndNamedPeople)
+TEST_F(ApiServiceTest, VocabularyKeepsLiveFoldersAndNamedPeople)
 {
     signIn(QStringLiteral("studio@example.test"));
     const Vocabulary v = waitForTask(client->fetchVocabulary());
@@ -320,7 +320,7 @@ TEST_F(ServiceTest, VocabularyKeepsLiveFoldersAndNamedPeople)
     EXPECT_TRUE(v.index.contains(QStringLiteral("jane")));
 }
 
-TEST_F(ServiceTest, VocabularyAcceptsBareFolderArrayAndSurvivesBrokenContacts)
+TEST_F(ApiServiceTest, VocabularyAcceptsBareFolderArrayAndSurvivesBrokenContacts)
 {
     signIn(QStringLiteral("studio@example.test"));
     service->failNext("/ai/folders/", 200, R"([{"uuid":"A","name":"Alder House"},{"uuid":"B","name":"Beech","archived":true}])");
@@ -340,7 +340,7 @@ TEST_F(ServiceTest, VocabularyAcceptsBareFolderArrayAndSurvivesBrokenContacts)
     EXPECT_TRUE(failureOf(client->fetchVocabulary()).isHttp(502));
 }
 
-TEST_F(ServiceTest, RulesAreCreatedListedAndDeleted)
+TEST_F(ApiServiceTest, RulesAreCreatedListedAndDeleted)
 {
     signIn(freshEmail());
     const auto made = waitForTask(client->createRule(
@@ -355,7 +355,7 @@ TEST_F(ServiceTest, RulesAreCreatedListedAndDeleted)
     EXPECT_TRUE(waitForTask(client->fetchRules()).isEmpty());
 }
 
-TEST_F(ServiceTest, IdentifiersStayOnePathSegment)
+TEST_F(ApiServiceTest, IdentifiersStayOnePathSegment)
 {
     signIn(freshEmail());
     EXPECT_TRUE(failureOf(client->deleteRule(QStringLiteral("a/b?c=1"))).isHttp(404));
@@ -365,7 +365,7 @@ TEST_F(ServiceTest, IdentifiersStayOnePathSegment)
         EXPECT_EQ(failureOf(client->revokeDevice(QString::fromLatin1(odd))).kind(), APIError::Kind::decoding) << odd;
 }
 
-TEST_F(ServiceTest, AppcastFoundOrMissing)
+TEST_F(ApiServiceTest, AppcastFoundOrMissing)
 {
     const auto entry = waitForTask(client->fetchAppcast());
     EXPECT_EQ(entry, (wire::AppcastEntry{QStringLiteral("9.9.9"), QStringLiteral("https://example.test/daxo-activity.tar.gz"),
@@ -374,7 +374,7 @@ TEST_F(ServiceTest, AppcastFoundOrMissing)
     EXPECT_EQ(s(failureOf(client->fetchAppcast()).text()), "HTTP 404: appcast");
 }
 
-TEST_F(ServiceTest, ResponsesThatDoNotDecodeNameTheRecord)
+TEST_F(ApiServiceTest, ResponsesThatDoNotDecodeNameTheRecord)
 {
     signIn(freshEmail());
     service->failNext("/ledger/devices/", 200, R"([{"uuid":"d","platform":"linux"}])");
@@ -388,7 +388,7 @@ TEST_F(ServiceTest, ResponsesThatDoNotDecodeNameTheRecord)
     EXPECT_EQ(failureOf(client->listDevices()).text(), QStringLiteral("HTTP 500: ") + QString(200, QLatin1Char('x')));
 }
 
-TEST_F(ServiceTest, SilentServiceTimesOut)
+TEST_F(ApiServiceTest, SilentServiceTimesOut)
 {
     signIn(freshEmail());
     client = makeClient(local(), 300ms);
@@ -398,7 +398,7 @@ TEST_F(ServiceTest, SilentServiceTimesOut)
     EXPECT_EQ(s(e.text()), "The request timed out.");
 }
 
-TEST_F(ServiceTest, PlainHttpToAnotherHostIsRefusedBeforeAnyRequest)
+TEST_F(ApiServiceTest, PlainHttpToAnotherHostIsRefusedBeforeAnyRequest)
 {
     client = makeClient({QStringLiteral("http://daxo.invalid"), QStringLiteral("http://daxo.invalid"), std::nullopt});
     keychain.set(Key::access, QStringLiteral("secret-token"));
