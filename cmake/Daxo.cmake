@@ -37,3 +37,16 @@ function(daxo_add_test_folder)
     daxo_add_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
   endforeach()
 endfunction()
+
+# daxo_discovered_test_properties(<target> <property> <value> ...): sets
+# properties on every test discovered in <target>. Discovered names exist only
+# when ctest runs, so the properties are applied there.
+function(daxo_discovered_test_properties target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  list(JOIN ARGN " " props)
+  file(WRITE ${script}
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES ${props})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()

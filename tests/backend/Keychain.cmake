@@ -1,6 +1,8 @@
 # The keychain tests look at the keyring directly, and run once more with a
 # session bus address that leads nowhere, as on a desktop without a keyring.
 target_link_libraries(backend_KeychainTests PRIVATE PkgConfig::SECRET)
+# They read and clear the desktop's one keyring: one at a time.
+daxo_discovered_test_properties(backend_KeychainTests RESOURCE_LOCK keyring)
 add_test(NAME backend_KeychainTests.without_secret_service
          COMMAND backend_KeychainTests --gtest_filter=KeychainSecretService.WithoutAServiceFallsBackToMemory)
 set_tests_properties(backend_KeychainTests.without_secret_service PROPERTIES TIMEOUT 60 FAIL_REGULAR_EXPRESSION "SKIPPED"

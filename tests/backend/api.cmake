@@ -13,11 +13,5 @@ if(TARGET backend_DaxoctlServiceTests)
     DAXO_API_TEST_SEED="${CMAKE_CURRENT_SOURCE_DIR}/data/api-seed.json"
     DAXO_DAXOCTL="$<TARGET_FILE:daxoctl>")
   add_dependencies(backend_DaxoctlServiceTests daxoctl)
-  # The discovered test names exist only when ctest runs: mark them there.
-  set(serial_script ${CMAKE_CURRENT_BINARY_DIR}/daxoctl_serial.cmake)
-  file(WRITE ${serial_script}
-    "if(backend_DaxoctlServiceTests_TESTS)\n"
-    "  set_tests_properties(\${backend_DaxoctlServiceTests_TESTS} PROPERTIES RUN_SERIAL TRUE)\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${serial_script})
+  daxo_discovered_test_properties(backend_DaxoctlServiceTests RUN_SERIAL TRUE)
 endif()
