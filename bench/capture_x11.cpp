@@ -113,7 +113,11 @@ void BM_SamplerCpuWhileTicking(benchmark::State& state)
         int ticks = 0, samples = 0;
         sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
         sampler.onSample = [&](const Sample&) { ++samples; };
-        sampler.onStatus = [&](const SamplerStatus& s) { ticks += s != SamplerStatus::stopped(); };
+        int tracking = 0;
+        sampler.onStatus = [&](const SamplerStatus& s) {
+            ticks += s != SamplerStatus::stopped();
+            tracking += s.kind == SamplerStatus::Kind::Tracking;
+        };
         const double cpuBefore = cpuSeconds();
         sampler.start();
         QEventLoop loop;
@@ -124,6 +128,7 @@ void BM_SamplerCpuWhileTicking(benchmark::State& state)
         state.counters["seconds"] = seconds;
         state.counters["ticks"] = ticks;
         state.counters["samples"] = samples;
+        state.counters["tracking"] = tracking;
         state.counters["cpu_ms"] = cpu * 1000;
         state.counters["cpu_percent_of_core"] = 100.0 * cpu / seconds;
         state.counters["cpu_ms_per_tick"] = ticks ? cpu * 1000 / ticks : 0;
