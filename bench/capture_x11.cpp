@@ -98,9 +98,11 @@ void BM_TickReadsX11(benchmark::State& state) { tickReads(state, false); }
 void BM_TickReadsX11WithAtspi(benchmark::State& state) { tickReads(state, true); }
 
 // The real sampler on its own thread, ticking every 5 s with a tracked
-// window in front; the whole process's CPU time over the run.
+// window in front; the whole process's CPU time over the run. Argument 1
+// reads the window's accessibility tree too, 0 reads X11 alone.
 void BM_SamplerCpuWhileTicking(benchmark::State& state)
 {
+    const bool withTree = state.range(0) == 1;
     FrontWindow window;
     if (!window.ok) {
         state.SkipWithError("no fixture window");
@@ -109,7 +111,10 @@ void BM_SamplerCpuWhileTicking(benchmark::State& state)
     const int seconds = qEnvironmentVariableIntValue("DAXO_BENCH_SAMPLER_SECONDS") > 0
         ? qEnvironmentVariableIntValue("DAXO_BENCH_SAMPLER_SECONDS") : 60;
     for (auto _ : state) {
-        Sampler sampler(linuxSamplerPlatform());
+        Sampler::Platform platform = linuxSamplerPlatform();
+        if (!withTree)
+            platform.probe = std::dynamic_pointer_cast<X11Desktop>(platform.front);
+        Sampler sampler(platform);
         int ticks = 0, samples = 0;
         sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
         sampler.onSample = [&](const Sample&) { ++samples; };
@@ -140,7 +145,7 @@ void BM_SamplerCpuWhileTicking(benchmark::State& state)
 BENCHMARK(BM_X11RoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickReadsX11)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickReadsX11WithAtspi)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SamplerCpuWhileTicking)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SamplerCpuWhileTicking)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
