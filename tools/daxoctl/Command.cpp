@@ -44,6 +44,12 @@ QStringList Args::positional()
     return m_args;
 }
 
+void Args::expectNoMore()
+{
+    if (!positional().isEmpty())
+        throw UsageError("unexpected argument " + m_args.first().toStdString());
+}
+
 void out(const QString& line)
 {
     std::fputs(line.toUtf8().constData(), stdout);

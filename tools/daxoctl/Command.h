@@ -44,6 +44,8 @@ public:
     QString required(const QString& name);
     // The remaining words; fails on any left-over "--option".
     QStringList positional();
+    // Fails unless every argument was taken as an option or flag.
+    void expectNoMore();
 
 private:
     QStringList m_args;

@@ -5,15 +5,7 @@ namespace {
 
 int run(const QStringList& arguments)
 {
-    daxoctl::Args args(arguments);
-    const QDateTime since = daxoctl::sinceOption(args.option(QStringLiteral("--since")));
-    const auto db = args.option(QStringLiteral("--db"));
-    if (!args.positional().isEmpty())
-        throw daxoctl::UsageError("takes no arguments");
-    const auto store = daxoctl::openStore(db);
-    for (const daxo::ActivityBlock& b : daxoctl::query([&] { return store->blocks(since); }))
-        daxoctl::printJson(daxoctl::toJson(b));
-    return 0;
+    return daxoctl::listRecords(arguments, [](daxo::Store& store, const QDateTime& since) { return store.blocks(since); });
 }
 
 const daxoctl::Registration reg{{QStringLiteral("blocks"), QStringLiteral("[--since ISO8601] [--db PATH]"), run}};

@@ -6,8 +6,7 @@ namespace {
 
 int run(const QStringList& arguments)
 {
-    if (!daxoctl::Args(arguments).positional().isEmpty())
-        throw daxoctl::UsageError("takes no arguments");
+    daxoctl::Args(arguments).expectNoMore();
     daxoctl::makeClient()->clearCredentials();
     daxoctl::out(QStringLiteral("signed out"));
     return 0;

@@ -103,8 +103,7 @@ int run(const QStringList& arguments)
     input.documentPath = args.option(QStringLiteral("--document"));
     input.url = args.option(QStringLiteral("--url"));
     const bool explain = args.flag(QStringLiteral("--explain"));
-    if (!args.positional().isEmpty())
-        throw UsageError("takes no positional arguments");
+    args.expectNoMore();
 
     auto vocabulary = vocabularyFromJson(readJson(vocabularyFile));
     if (!vocabulary)

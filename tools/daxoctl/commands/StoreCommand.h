@@ -37,4 +37,18 @@ auto query(Query query)
     }
 }
 
+// A listing command: [--since ISO8601] [--db PATH], one JSON line a record.
+template<typename Fetch>
+int listRecords(const QStringList& arguments, Fetch fetch)
+{
+    Args args(arguments);
+    const QDateTime since = sinceOption(args.option(QStringLiteral("--since")));
+    const auto db = args.option(QStringLiteral("--db"));
+    args.expectNoMore();
+    const auto store = openStore(db);
+    for (const auto& record : query([&] { return fetch(*store, since); }))
+        printJson(toJson(record));
+    return 0;
+}
+
 } // namespace daxoctl

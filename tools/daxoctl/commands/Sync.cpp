@@ -9,8 +9,7 @@ int run(const QStringList& arguments)
 {
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
-    if (!args.positional().isEmpty())
-        throw daxoctl::UsageError("takes no arguments");
+    args.expectNoMore();
     const auto store = daxoctl::openStore(db);
     const auto client = daxoctl::makeClient();
 
