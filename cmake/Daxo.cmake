@@ -50,3 +50,10 @@ function(daxo_discovered_test_properties target)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
+
+# daxo_test_uses_daxoctl(<target>): the test runs the real daxoctl program
+# (tests/support/Daxoctl.h).
+function(daxo_test_uses_daxoctl target)
+  add_dependencies(${target} daxoctl)
+  target_compile_definitions(${target} PRIVATE DAXO_DAXOCTL="$<TARGET_FILE:daxoctl>")
+endfunction()

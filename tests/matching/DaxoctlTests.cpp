@@ -1,28 +1,15 @@
 #include "matching/Printers.h"
+#include "support/Daxoctl.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Result {
-    int rc = -1;
-    QString out;
-    QString err;
-};
-
-Result daxoctl(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(DAXOCTL), args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using daxo::test::daxoctl;
 
 class Daxoctl : public testing::Test {
 protected:
@@ -51,8 +38,8 @@ TEST_F(Daxoctl, TokenizePrintsOneTokenPerLine)
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Result run = daxoctl(QStringList{"tokenize"} + args);
-        EXPECT_EQ(run.rc, 0);
+        const auto run = daxoctl(QStringList{"tokenize"} + args);
+        EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, expected);
     }
 }
@@ -84,8 +71,8 @@ TEST_F(Daxoctl, MatchPrintsTheOutcome)
     };
     for (const auto& [args, expected] : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Result run = daxoctl(base + args);
-        EXPECT_EQ(run.rc, 0) << run.err.toStdString();
+        const auto run = daxoctl(base + args);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, expected + "\n");
     }
 }
@@ -94,9 +81,9 @@ TEST_F(Daxoctl, MatchExplains)
 {
     const QString vocabulary = write("vocabulary.json", R"({"projects": [
         {"uuid": "P1", "name": "Smith Lake"}, {"uuid": "P2", "name": "Smith Jones Brown"}]})");
-    const Result run = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Smith Viewer", "--title",
+    const auto run = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Smith Viewer", "--title",
                              "Smith Viewer — Jones", "--document", "/srv/Smith/a.pdf", "--explain"});
-    ASSERT_EQ(run.rc, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.count('\n'), 1);
     const QJsonObject explain = QJsonDocument::fromJson(run.out.toUtf8()).object().value("explain").toObject();
     EXPECT_EQ(QJsonDocument(explain).toJson(QJsonDocument::Compact),
@@ -128,8 +115,8 @@ TEST_F(Daxoctl, BadArgumentsAndFilesExitTwo)
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        const Result run = daxoctl(args);
-        EXPECT_EQ(run.rc, 2);
+        const auto run = daxoctl(args);
+        EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }

@@ -1,10 +1,10 @@
 // daxoctl counts, sessions and blocks against database files on disk.
 #include "storage/Store.h"
+#include "support/Daxoctl.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,21 +12,7 @@ using namespace daxo;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QStringList lines;
-    QString error;
-};
-
-Outcome daxoctl(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(DAXOCTL), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    Outcome run{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-            QString::fromUtf8(p.readAllStandardError())};
-    return run;
-}
+using test::daxoctl;
 
 QJsonObject parse(const QString& line)
 {
@@ -44,11 +30,11 @@ TEST(StoreCommands, CountsCreateAMissingFileWithTheSchema)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("new.sqlite");
-    const Outcome run = daxoctl({"counts", "--db", path});
-    EXPECT_EQ(run.exitCode, 0) << run.error.toStdString();
-    EXPECT_EQ(run.lines, QStringList({"sessions 0", "blocks 0"}));
+    const auto run = daxoctl({"counts", "--db", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.lines(), QStringList({"sessions 0", "blocks 0"}));
     EXPECT_NO_THROW(Store{path}.insert(Session{"S1", "App", {}, "", {}, {}, t0, t0, false, {}, {}, {}, {}, {}, false, {}}));
-    EXPECT_EQ(daxoctl({"counts", "--db", path}).lines, QStringList({"sessions 1", "blocks 0"}));
+    EXPECT_EQ(daxoctl({"counts", "--db", path}).lines(), QStringList({"sessions 1", "blocks 0"}));
 }
 
 TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
@@ -63,29 +49,29 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
         store.upsert({"B1", t0, t0.addSecs(600), "Figma", "design", "F1", 0.75, {"plan"}, {}, 450, false,
                       t0.addSecs(900), {}});
     }
-    const Outcome sessions = daxoctl({"sessions", "--since", "2025-03-04T09:15:00Z", "--db", path});
-    EXPECT_EQ(sessions.exitCode, 0) << sessions.error.toStdString();
-    ASSERT_EQ(sessions.lines.size(), 1);
-    EXPECT_EQ(parse(sessions.lines[0]),
+    const auto sessions = daxoctl({"sessions", "--since", "2025-03-04T09:15:00Z", "--db", path});
+    EXPECT_EQ(sessions.exitCode, 0) << sessions.err.toStdString();
+    ASSERT_EQ(sessions.lines().size(), 1);
+    EXPECT_EQ(parse(sessions.lines()[0]),
               QJsonDocument::fromJson(R"({"id":"S1","appName":"Figma","bundleId":"com.figma","title":"Plan",
                   "documentPath":"/p/plan.fig","url":null,"startedAt":"2025-03-04T09:15:00Z",
                   "endedAt":"2025-03-04T09:16:35Z","isFullScreen":true,"folderUuid":"F1","confidence":0.75,
                   "matchedTerms":["plan","müller"],"documentBasename":"plan.fig","basis":"document",
                   "ignored":false,"blockId":"B1"})")
                   .object());
-    EXPECT_EQ(daxoctl({"sessions", "--db", path}).lines.size(), 2);
+    EXPECT_EQ(daxoctl({"sessions", "--db", path}).lines().size(), 2);
 
-    const Outcome blocks = daxoctl({"blocks", "--db", path, "--since", "2025-03-04T10:15:00.250+01:00"});
-    EXPECT_EQ(blocks.exitCode, 0) << blocks.error.toStdString();
-    ASSERT_EQ(blocks.lines.size(), 1);
-    EXPECT_EQ(parse(blocks.lines[0]),
+    const auto blocks = daxoctl({"blocks", "--db", path, "--since", "2025-03-04T10:15:00.250+01:00"});
+    EXPECT_EQ(blocks.exitCode, 0) << blocks.err.toStdString();
+    ASSERT_EQ(blocks.lines().size(), 1);
+    EXPECT_EQ(parse(blocks.lines()[0]),
               QJsonDocument::fromJson(R"({"clientBlockId":"B1","startedAt":"2025-03-04T09:15:00Z",
                   "endedAt":"2025-03-04T09:25:00Z","appName":"Figma","appCategory":"design","folderUuid":"F1",
                   "confidence":0.75,"matchedTerms":["plan"],"documentBasename":null,
                   "weightedConfidenceSeconds":450,"dirty":false,"uploadedAt":"2025-03-04T09:30:00Z",
                   "rejectedReason":null})")
                   .object());
-    EXPECT_TRUE(daxoctl({"blocks", "--db", path, "--since", "2025-03-04T09:15:01Z"}).lines.isEmpty());
+    EXPECT_TRUE(daxoctl({"blocks", "--db", path, "--since", "2025-03-04T09:15:01Z"}).lines().isEmpty());
 }
 
 TEST(StoreCommands, RefuseACorruptFileOrBadArgumentsWithExitTwo)
@@ -99,10 +85,10 @@ TEST(StoreCommands, RefuseACorruptFileOrBadArgumentsWithExitTwo)
         f.write(bytes);
     }
     for (const char* command : {"counts", "sessions", "blocks"}) {
-        const Outcome run = daxoctl({command, "--db", path});
+        const auto run = daxoctl({command, "--db", path});
         EXPECT_EQ(run.exitCode, 2) << command;
-        EXPECT_TRUE(run.error.contains("file is not a database")) << run.error.toStdString();
-        EXPECT_TRUE(run.lines.isEmpty());
+        EXPECT_TRUE(run.err.contains("file is not a database")) << run.err.toStdString();
+        EXPECT_TRUE(run.lines().isEmpty());
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -6,7 +6,4 @@ target_compile_definitions(storage_StoreTests PRIVATE
   STORE_CRASH_WRITER="$<TARGET_FILE:storage_crash_writer>")
 
 # The database commands of daxoctl, run as a user would.
-if(TARGET daxoctl AND TARGET storage_StoreCommandTests)
-  add_dependencies(storage_StoreCommandTests daxoctl)
-  target_compile_definitions(storage_StoreCommandTests PRIVATE DAXOCTL="$<TARGET_FILE:daxoctl>")
-endif()
+daxo_test_uses_daxoctl(storage_StoreCommandTests)

@@ -1,0 +1,1 @@
+daxo_test_uses_daxoctl(pipeline_DaxoctlDurationTests)
