@@ -1,5 +1,8 @@
 #include "Command.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cstdio>
 
 namespace daxoctl {
@@ -48,6 +51,20 @@ void Args::expectNoMore()
 {
     if (!positional().isEmpty())
         throw UsageError("unexpected argument " + m_args.first().toStdString());
+}
+
+QString jsonText(const QJsonValue& value)
+{
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(text.mid(1, text.size() - 2));
+}
+
+QString jsonObjectText(const QList<std::pair<QString, QString>>& members)
+{
+    QStringList parts;
+    for (const auto& [key, value] : members)
+        parts.append(jsonText(key) + u':' + value);
+    return u'{' + parts.join(u',') + u'}';
 }
 
 void out(const QString& line)

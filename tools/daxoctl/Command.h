@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,6 +52,12 @@ public:
 private:
     QStringList m_args;
 };
+
+// Compact JSON text of one value.
+QString jsonText(const QJsonValue& value);
+// A compact JSON object whose members keep the order given (QJsonObject would
+// sort them); each value is JSON text already, so objects can nest.
+QString jsonObjectText(const QList<std::pair<QString, QString>>& members);
 
 // Writes one line to stdout / stderr as UTF-8.
 void out(const QString& line);

@@ -13,12 +13,7 @@ using namespace daxo;
 
 namespace {
 
-// Compact JSON with members in the order given (QJsonObject would sort them).
-QString json(const QJsonValue& value)
-{
-    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
-}
+QString json(const QJsonValue& value) { return jsonText(value); }
 
 QString json(const std::optional<QString>& value) { return value ? json(QJsonValue(*value)) : QStringLiteral("null"); }
 
@@ -26,13 +21,7 @@ QString json(const QStringList& values) { return json(QJsonArray::fromStringList
 
 using Members = QList<std::pair<QString, QString>>;
 
-QString object(const Members& members)
-{
-    QStringList parts;
-    for (const auto& [key, value] : members)
-        parts.append(json(QJsonValue(key)) + u':' + value);
-    return u'{' + parts.join(u',') + u'}';
-}
+QString object(const Members& members) { return jsonObjectText(members); }
 
 QJsonValue readJson(const QString& path)
 {

@@ -29,12 +29,6 @@ private:
     std::shared_ptr<FrontApplicationSource> m_inner;
 };
 
-QString json(const QJsonValue& value)
-{
-    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(text.mid(1, text.size() - 2));
-}
-
 QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 struct Tick {
@@ -47,7 +41,7 @@ struct Tick {
 QString line(const Tick& t)
 {
     const std::optional<Sample>& s = t.sample;
-    const QList<std::pair<const char*, QJsonValue>> members = {
+    const QList<std::pair<QString, QJsonValue>> members = {
         {"status", samplerStatusWord(t.status.kind)},
         {"appName", orNull(s ? s->appName : t.front ? t.front->name : std::nullopt)},
         {"bundleId", orNull(s ? s->bundleId : t.front ? t.front->bundleId : std::nullopt)},
@@ -57,10 +51,10 @@ QString line(const Tick& t)
         {"isFullScreen", s ? QJsonValue(s->isFullScreen) : QJsonValue()},
         {"idleSeconds", t.idleSeconds ? QJsonValue(*t.idleSeconds) : QJsonValue()},
     };
-    QStringList parts;
+    QList<std::pair<QString, QString>> texts;
     for (const auto& [key, value] : members)
-        parts << json(QString::fromLatin1(key)) + u':' + json(value);
-    return u'{' + parts.join(u',') + u'}';
+        texts.append({key, jsonText(value)});
+    return jsonObjectText(texts);
 }
 
 int run(const QStringList& arguments)
