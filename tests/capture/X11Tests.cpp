@@ -6,6 +6,7 @@
 #include "capture/Sampler.h"
 #include "capture/X11Connection.h"
 #include "capture/X11Desktop.h"
+#include "support/Daxoctl.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -321,13 +322,11 @@ TEST_F(X11Layer, DaxoctlProbeNamesWhatIsInFront)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         FixtureWindow fixture(c.args);
         ASSERT_TRUE(fixture.activate());
-        QProcess probe;
-        probe.start(QStringLiteral(DAXO_DAXOCTL), {"probe"});
-        ASSERT_TRUE(probe.waitForFinished(20000));
-        EXPECT_EQ(probe.exitCode(), 0);
-        const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+        const auto probe = test::daxoctl({"probe"});
+        EXPECT_EQ(probe.exitCode, 0);
+        const QStringList lines = probe.lines();
         ASSERT_EQ(lines.size(), 1);
-        const QJsonObject o = QJsonDocument::fromJson(lines[0]).object();
+        const QJsonObject o = QJsonDocument::fromJson(lines[0].toUtf8()).object();
         EXPECT_EQ(o.keys().size(), 8);
         EXPECT_EQ(o["status"].toString(), c.status);
         EXPECT_EQ(o["appName"].toString(), c.appName);
