@@ -10,6 +10,7 @@ namespace daxo::devservice {
 namespace {
 
 constexpr int maxStallMs = 120000;
+const char* const defaultDownloadUrl = "https://daxo.invalid/download/daxo-activity.tar.gz";
 
 int requireInt(const Json& object, const char* key, int fallback, int min, int max)
 {
@@ -77,16 +78,26 @@ void TestControls::addRoutes(Router& router)
             for (const auto& [path, n] : counts_)
                 requests[path] = n;
         }
-        sendJson(res, Json{{"requests", requests}});
+        const auto rows = store_.queryOne("SELECT COUNT(*) FROM blocks");
+        const auto distinct =
+            store_.queryOne("SELECT COUNT(*) FROM (SELECT DISTINCT deviceUuid, clientBlockId FROM blocks)");
+        sendJson(res, Json{{"requests", requests},
+                           {"ledgerRows", rows->integer(0)},
+                           {"distinctBlocks", distinct->integer(0)}});
     });
 
-    // {"path", "method"?, "status"?, "body"?, "stallMs"?, "count"?}
+    // {"path", "method"?, "status"?, "body"?, "stallMs"?, "count"?}; a count of 0 ends the path's injection.
     router.post("/__test/fail", [this](const httplib::Request& req, httplib::Response& res) {
         const Json body = parseObject(req);
         Injection injection;
         const std::string path = requireString(body, "path");
         if (path.empty() || path.front() != '/')
             badRequest("path: expected a path starting with /");
+        if (requireInt(body, "count", 1, 0, 1000000) == 0) {
+            std::lock_guard lock(mutex_);
+            injections_.erase(path);
+            return sendNoContent(res);
+        }
         injection.method = optionalString(body, "method").value_or("");
         injection.status = requireInt(body, "status", 0, 0, 599);
         if (injection.status != 0 && injection.status < 100)
@@ -98,6 +109,19 @@ void TestControls::addRoutes(Router& router)
             badRequest("give a status, a stallMs or both");
         std::lock_guard lock(mutex_);
         injections_[path] = injection;
+        sendNoContent(res);
+    });
+
+    // Publishes the update feed: {"version", "url"?, "notes"?}.
+    router.post("/__test/appcast", [this](const httplib::Request& req, httplib::Response& res) {
+        const Json body = parseObject(req);
+        const std::string version = requireString(body, "version");
+        if (version.empty())
+            badRequest("version: must not be empty");
+        store_.run("INSERT INTO appcast (id, version, url, notes) VALUES (1, ?, ?, ?) ON CONFLICT (id) DO UPDATE "
+                   "SET version = excluded.version, url = excluded.url, notes = excluded.notes",
+                   {version, optionalString(body, "url").value_or(defaultDownloadUrl),
+                    nullable(optionalString(body, "notes"))});
         sendNoContent(res);
     });
 

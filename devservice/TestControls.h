@@ -13,8 +13,9 @@ class Router;
 class Store;
 
 // Switches for client tests, served under "/__test/" only with --test-controls:
-// request counts per path, injected failures or stalls, revocation of a
-// device or of an account's tokens, expiry of all access tokens.
+// request counts per path and ledger counts, injected failures or stalls for
+// the next N requests, the published update feed, revocation of a device or
+// of an account's tokens, expiry of all access tokens.
 class TestControls {
 public:
     explicit TestControls(Store& store);

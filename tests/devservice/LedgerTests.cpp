@@ -223,6 +223,30 @@ TEST_F(LedgerTests, AppcastIsTheSeededEntry)
     EXPECT_EQ(bodyOf(res), seed()["appcast"]);
 }
 
+TEST_F(LedgerTests, TheUpdateFeedCanBeRepublished)
+{
+    service.setAppcast("2.0.0", "", "Faster everything.");
+    EXPECT_EQ(bodyOf(http->Get("/download/daxo-activity-appcast.json")),
+              (Json{{"version", "2.0.0"},
+                    {"url", "https://daxo.invalid/download/daxo-activity.tar.gz"},
+                    {"notes", "Faster everything."}}));
+    service.setAppcast("2.0-rc1", "https://example.test/rc.tar.gz");
+    EXPECT_EQ(bodyOf(http->Get("/download/daxo-activity-appcast.json")),
+              (Json{{"version", "2.0-rc1"}, {"url", "https://example.test/rc.tar.gz"}}));
+}
+
+TEST_F(LedgerTests, StatsCountLedgerRowsAndDistinctBlocks)
+{
+    EXPECT_EQ(service.ledgerCounts().rows, 0);
+    ASSERT_EQ(upload(Json::array({block("B1", folder), block("B2", folder)}))->status, 200);
+    ASSERT_EQ(upload(Json::array({block("B1", folder)}))->status, 200) << "a resent block replaces its row";
+    const std::string other = registerDevice(access, "ANOTHER-KEY");
+    ASSERT_EQ(upload(Json::array({block("B1", folder)}), other)->status, 200);
+    const auto counts = service.ledgerCounts();
+    EXPECT_EQ(counts.rows, 3);
+    EXPECT_EQ(counts.distinctBlocks, 3);
+}
+
 TEST(LedgerWithoutSeed, AppcastIsMissing)
 {
     DevServiceProcess service;

@@ -145,6 +145,12 @@ TEST_F(RobustnessTests, InjectedFailuresAnswerTheNextRequestsThenStop)
 
     EXPECT_EQ(service.requestCount("/ledger/devices/"), 4);
     EXPECT_EQ(service.requestCount("/auth/token/refresh"), 0);
+
+    // A long outage ends when the test says so.
+    service.failNext("/ledger/devices/", 503, "down", 1000);
+    EXPECT_EQ(http->Get("/ledger/devices/", auth(access))->status, 503);
+    service.clearFailures("/ledger/devices/");
+    expectAlive();
 }
 
 TEST_F(RobustnessTests, AStalledRequestTimesOutAtTheClient)

@@ -34,6 +34,15 @@ httplib::Client client(const std::string& url)
     return c;
 }
 
+nlohmann::json statsOf(const std::string& url)
+{
+    auto c = client(url);
+    const auto res = c.Get("/__test/stats");
+    if (!res || res->status != 200)
+        throw std::runtime_error("test control /__test/stats failed (start with --test-controls)");
+    return nlohmann::json::parse(res->body);
+}
+
 } // namespace
 
 DevServiceProcess::~DevServiceProcess()
@@ -196,11 +205,13 @@ void DevServiceProcess::postControl(const std::string& path, const std::string& 
 
 long DevServiceProcess::requestCount(const std::string& path) const
 {
-    auto c = client(url());
-    const auto res = c.Get("/__test/stats");
-    if (!res || res->status != 200)
-        throw std::runtime_error("test control /__test/stats failed (start with --test-controls)");
-    return nlohmann::json::parse(res->body)["requests"].value(path, 0L);
+    return statsOf(url())["requests"].value(path, 0L);
+}
+
+DevServiceProcess::LedgerCounts DevServiceProcess::ledgerCounts() const
+{
+    const nlohmann::json s = statsOf(url());
+    return {s["ledgerRows"].get<long>(), s["distinctBlocks"].get<long>()};
 }
 
 void DevServiceProcess::failNext(const std::string& path, int status, const std::string& body, int count) const
@@ -212,6 +223,21 @@ void DevServiceProcess::failNext(const std::string& path, int status, const std:
 void DevServiceProcess::stallNext(const std::string& path, int stallMs, int count) const
 {
     postControl("/__test/fail", nlohmann::json{{"path", path}, {"stallMs", stallMs}, {"count", count}}.dump());
+}
+
+void DevServiceProcess::clearFailures(const std::string& path) const
+{
+    postControl("/__test/fail", nlohmann::json{{"path", path}, {"count", 0}}.dump());
+}
+
+void DevServiceProcess::setAppcast(const std::string& version, const std::string& url, const std::string& notes) const
+{
+    nlohmann::json feed{{"version", version}};
+    if (!url.empty())
+        feed["url"] = url;
+    if (!notes.empty())
+        feed["notes"] = notes;
+    postControl("/__test/appcast", feed.dump());
 }
 
 void DevServiceProcess::revokeDevice(const std::string& uuid) const

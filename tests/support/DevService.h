@@ -46,8 +46,19 @@ public:
 
     // Test controls.
     long requestCount(const std::string& path) const;
+    // Rows in the ledger and distinct (device, clientBlockId) pairs among them.
+    struct LedgerCounts {
+        long rows = 0;
+        long distinctBlocks = 0;
+    };
+    LedgerCounts ledgerCounts() const;
+    // The next `count` requests to `path` (any method) get this answer.
     void failNext(const std::string& path, int status, const std::string& body, int count = 1) const;
     void stallNext(const std::string& path, int stallMs, int count = 1) const;
+    // Ends an injected failure or stall early: the service is back.
+    void clearFailures(const std::string& path) const;
+    // Publishes the update feed; an empty `notes` leaves them out.
+    void setAppcast(const std::string& version, const std::string& url = {}, const std::string& notes = {}) const;
     void revokeDevice(const std::string& uuid) const;
     void expireAccessTokens() const;
     // Ends every access and refresh token of the (lower-case) address.
