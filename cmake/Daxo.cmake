@@ -1,10 +1,15 @@
 # daxo_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest program per subsystem area; each TEST becomes a ctest case.
-# The program's main() (tests/support) starts a QCoreApplication first.
+# The program's main() (tests/support) starts a QCoreApplication first, or
+# with WIDGETS a QApplication on the offscreen platform.
 function(daxo_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE daxo_test_main ${T_LIBS})
+  if(T_WIDGETS)
+    target_link_libraries(${name} PRIVATE daxo_widget_test_main ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE daxo_test_main ${T_LIBS})
+  endif()
   set(props TIMEOUT 120)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
@@ -25,16 +30,21 @@ function(daxo_add_library name)
   target_include_directories(${name} PUBLIC ${DAXO_SRC_DIR})
 endfunction()
 
-# daxo_add_test_folder(LIBS ...): every *Tests.cpp in the current folder is a
-# test program of its own, linked with LIBS; every *.cmake file beside them is
-# included, for tests that need more (fixtures, environment, serial runs).
+# daxo_add_test_folder([WIDGETS] LIBS ...): every *Tests.cpp in the current
+# folder is a test program of its own, linked with LIBS; every *.cmake file
+# beside them is included, for tests that need more (fixtures, environment,
+# serial runs).
 function(daxo_add_test_folder)
-  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "WIDGETS" "" "LIBS" ${ARGN})
+  set(widgets)
+  if(F_WIDGETS)
+    set(widgets WIDGETS)
+  endif()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
   foreach(file IN LISTS test_files)
     get_filename_component(stem ${file} NAME_WE)
-    daxo_add_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
+    daxo_add_test(${folder}_${stem} ${widgets} SOURCES ${file} LIBS ${F_LIBS})
   endforeach()
 endfunction()
 
