@@ -16,11 +16,13 @@ std::optional<QDateTime> parse(const QString& text)
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
-    QDateTime t = QDateTime::fromString(text.chopped(1), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!t.isValid())
+    // Read as UTC from the start: read as local time, an hour that a
+    // daylight-saving change skips would not exist.
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    t.setTimeSpec(Qt::UTC);
-    return t;
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace daxo::iso

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <time.h>
 
 using namespace daxo;
 
@@ -29,6 +30,46 @@ TEST(Iso, ReadsOnlyItsOwnForm)
                             "2025-03-04T09:15:00+01:00", "2025-13-04T09:15:00Z", "2025-02-30T09:15:00Z",
                             " 2025-03-04T09:15:00Z", "garbage"})
         EXPECT_FALSE(iso::parse(bad)) << bad;
+}
+
+// Sets the process's time zone for one scope.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone) : m_saved(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+TEST(Iso, ReadsTimesThatLocalTimeSkips)
+{
+    struct Case { const char* zone; const char* text; qint64 secs; };
+    const Case cases[] = {
+        {"America/New_York", "2025-03-09T02:30:00Z", 1741487400}, // the skipped hour there
+        {"Europe/Berlin", "2025-03-30T02:15:00Z", 1743300900},
+        {"Europe/Berlin", "2025-10-26T02:30:00Z", 1761445800},    // the repeated hour
+        {"UTC", "2025-03-09T02:30:00Z", 1741487400},
+    };
+    for (const Case& c : cases) {
+        LocalZone zone(c.zone);
+        const auto t = iso::parse(c.text);
+        ASSERT_TRUE(t) << c.zone << " " << c.text;
+        EXPECT_EQ(t->toSecsSinceEpoch(), c.secs) << c.zone << " " << c.text;
+        EXPECT_EQ(iso::format(*t), c.text) << c.zone;
+    }
 }
 
 TEST(Uuid, CanonicalUpperCaseAndRandom)
