@@ -84,6 +84,24 @@ void BM_Rebuild(benchmark::State& state)
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 
+// One pasted-in name of the given KB, every word distinct: the rebuild must
+// stay linear in the length of a name.
+void BM_RebuildLongName(benchmark::State& state)
+{
+    Vocabulary v;
+    QString name;
+    for (int i = 0; name.size() < state.range(0) * 1024; ++i)
+        name += word(i + 400) + u' ';
+    v.projects.append({QStringLiteral("F-long"), name, std::nullopt});
+    for (auto _ : state) {
+        v.rebuild();
+        benchmark::DoNotOptimize(v.index.size());
+    }
+    state.counters["nameBytes"] = double(name.size());
+    state.counters["indexTokens"] = double(v.index.size());
+}
+BENCHMARK(BM_RebuildLongName)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace daxo {
@@ -15,23 +17,23 @@ namespace {
 using TokenSets = QHash<QString, QSet<QString>>;
 
 // Records the first written form of each token: the first raw word of text
-// that lower-cases to it, or the token itself.
+// that lower-cases to it, or the token itself. Each word is lower-cased once,
+// so a long name costs no more than its length.
 void addDisplayForms(QHash<QString, QString>& display, const QString& text, const QStringList& tokens)
 {
-    QStringList words;
+    const bool allKnown = std::all_of(tokens.cbegin(), tokens.cend(),
+                                      [&](const QString& token) { return display.contains(token); });
+    if (allKnown)
+        return;
+    QHash<QString, QString> firstForm;
+    for (const QString& word : Tokenizer::splitWords(text)) {
+        const QString lowered = characters::lowered(word);
+        if (!firstForm.contains(lowered))
+            firstForm.insert(lowered, word);
+    }
     for (const QString& token : tokens) {
-        if (display.contains(token))
-            continue;
-        if (words.isEmpty())
-            words = Tokenizer::splitWords(text);
-        QString form = token;
-        for (const QString& word : std::as_const(words)) {
-            if (characters::lowered(word) == token) {
-                form = word;
-                break;
-            }
-        }
-        display.insert(token, form);
+        if (!display.contains(token))
+            display.insert(token, firstForm.value(token, token));
     }
 }
 
