@@ -34,6 +34,13 @@ QString left(const QString& text, qsizetype n)
     return text.left(end);
 }
 
+QString composed(const QString& text)
+{
+    if (isAscii(text))
+        return text;
+    return text.normalized(QString::NormalizationForm_C);
+}
+
 QString lowered(QStringView text) { return text.toString().toLower(); }
 
 bool isLetter(char32_t c)

@@ -48,6 +48,10 @@ qsizetype count(QStringView text);
 // The first n characters of text (all of it when shorter).
 QString left(const QString& text, qsizetype n);
 
+// Canonically composed (NFC): a letter written as letter plus combining mark
+// becomes the one precomposed letter, as most keyboards type it.
+QString composed(const QString& text);
+
 // The full lower-case mapping of every code point ("İ" becomes "i̇").
 QString lowered(QStringView text);
 

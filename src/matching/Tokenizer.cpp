@@ -172,14 +172,14 @@ constexpr int maxPathDirectories = 5;
 QStringList splitWords(const QString& text)
 {
     QStringList words;
-    forEachWord(text, [&](QStringView word) { words.append(word.toString()); });
+    forEachWord(characters::composed(text), [&](QStringView word) { words.append(word.toString()); });
     return words;
 }
 
 QStringList tokenize(const QString& text)
 {
     DistinctTokens out;
-    addTokens(text, out);
+    addTokens(characters::composed(text), out);
     return out.take();
 }
 
@@ -194,7 +194,7 @@ QStringList tokenizePath(const QString& text)
 {
     QString path = text;
     path.remove(u"file://"_s);
-    path = url::percentDecode(path).value_or(path);
+    path = characters::composed(url::percentDecode(path).value_or(path));
 
     const QStringList parts = paths::components(path);
     if (parts.isEmpty())

@@ -157,6 +157,22 @@ TEST(Matcher, Stages)
     EXPECT_EQ(Matcher().match(input("Preview", "Brook Harbor", "/Brook/Harbor.pdf")), MatchOutcome::unattributed());
 }
 
+// Other systems write accents as letter plus combining mark; the project's
+// name and the window may each use either form.
+TEST(Matcher, AccentsMatchHoweverWritten)
+{
+    const Vocabulary v = vocabulary({{"P1", QString::fromUtf8("M\xC3\xBCller Gallery"), std::nullopt},
+                                     {"P2", QString::fromUtf8("Ba\xCC\x88r House"), std::nullopt}});
+    const Matcher matcher(v, {});
+    const QString mueller = QString::fromUtf8("M\xC3\xBCller");
+    EXPECT_EQ(matcher.match(input("Files", QString::fromUtf8("Mu\xCC\x88ller notes"))),
+              MatchOutcome::matched({"P1", 0.6, {mueller}, std::nullopt, MatchBasis::Title, {}}));
+    EXPECT_EQ(matcher.match(input("Files", "", "file:///home/jo/Mu%CC%88ller/a.pdf")),
+              MatchOutcome::matched({"P1", 0.8, {mueller}, "a.pdf", MatchBasis::Document, {}}));
+    EXPECT_EQ(matcher.match(input("Files", QString::fromUtf8("B\xC3\xA4r"))),
+              MatchOutcome::matched({"P2", 0.6, {QString::fromUtf8("B\xC3\xA4r")}, std::nullopt, MatchBasis::Title, {}}));
+}
+
 TEST(Matcher, ConfidenceGrowsWithHits)
 {
     const Vocabulary v = vocabulary({{"P1", "Alder Birch Cedar Dogwood Elm Fir", std::nullopt}});

@@ -38,9 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, SplitWords, testing::Values(
     Case{"", {}},
     Case{"  --  ", {}},
     Case{"a.b", {"a", "b"}},
-    // Combining marks stay with their letter; the accented capital still
-    // starts a camel-case word.
-    Case{"Cafe\xCC\x81Ne\xCC\x81ro", {"Cafe\xCC\x81", "Ne\xCC\x81ro"}},
+    // Letters written with a combining mark come out composed; the accented
+    // capital still starts a camel-case word.
+    Case{"Cafe\xCC\x81Ne\xCC\x81ro", {"Caf\xC3\xA9", "N\xC3\xA9ro"}},
+    Case{"x\xCC\x81Yz", {"x\xCC\x81", "Yz"}},   // no composed form: the mark stays with its letter
     Case{"Ölçer2024", {"Ölçer", "2024"}},
     // Lowercase and Uppercase are properties, not just the Ll/Lu categories.
     Case{"\xC2\xAA" "B", {"\xC2\xAA", "B"}},   // FEMININE ORDINAL INDICATOR is lowercase
@@ -65,9 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, Tokenize, testing::Values(
     // Full lower-case mapping: İ becomes i + combining dot, still one character.
     Case{"\xC4\xB0ST", {"i\xCC\x87st"}},
     Case{"\xC4\xB0S", {}},
-    // Length counts characters, not code units: three accented letters pass.
-    Case{"e\xCC\x81" "e\xCC\x81" "e\xCC\x81", {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81"}},
-    Case{"e\xCC\x81" "e\xCC\x81", {}},
+    // Length counts characters, not code units: three accented letters that
+    // have no composed form pass.
+    Case{"x\xCC\x81" "x\xCC\x81" "x\xCC\x81", {"x\xCC\x81" "x\xCC\x81" "x\xCC\x81"}},
+    Case{"x\xCC\x81" "x\xCC\x81", {}},
+    // Letter plus combining mark, as other systems write file names, is the
+    // same token as the composed letter.
+    Case{"Mu\xCC\x88ller", {"m\xC3\xBCller"}},
+    Case{"e\xCC\x81" "e\xCC\x81" "e\xCC\x81", {"\xC3\xA9\xC3\xA9\xC3\xA9"}},
     Case{"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3", {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x83"}},
     Case{"M\xC3\x9CLLER Stra\xC3\x9F" "e", {"m\xC3\xBCller", "stra\xC3\x9F" "e"}}));
 
@@ -104,5 +110,6 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizePath, testing::Values(
     Case{"/srv/Harbor/.harborrc", {"harborrc", "harbor", "srv"}},
     Case{"/home/jo/100% Brook/Notes.txt", {"brook"}},
     Case{"/home/jo/Brook/", {"brook"}},
+    Case{"/home/jo/Mu%CC%88ller/Plan.pdf", {"m\xC3\xBCller"}},
     Case{"/", {}},
     Case{"", {}}));
