@@ -2,6 +2,8 @@
 
 #include "common/Url.h"
 
+#include <algorithm>
+
 namespace daxo::paths {
 
 QStringList components(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }
@@ -16,8 +18,14 @@ QString lastComponent(const QString& path)
 
 QString withoutExtension(const QString& name)
 {
+    constexpr qsizetype longestExtension = 10;
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+    if (dot <= 0)
+        return name;
+    const QStringView extension = QStringView(name).mid(dot + 1);
+    const bool plausible = !extension.isEmpty() && extension.size() <= longestExtension
+        && std::none_of(extension.begin(), extension.end(), [](QChar c) { return c.isSpace(); });
+    return plausible ? name.left(dot) : name;
 }
 
 QString normalizedDocumentPath(const QString& path)

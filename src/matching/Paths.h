@@ -10,7 +10,9 @@ namespace daxo::paths {
 QStringList components(const QString& path);
 // The last component; "/" for the root alone, empty for an empty path.
 QString lastComponent(const QString& path);
-// The name without its last extension; a leading dot starts no extension.
+// The name without its last extension. Only a plausible one counts: a
+// leading dot starts none, and what follows the last dot is at most ten
+// characters without spaces ("Mr. Okafor notes" has no extension).
 QString withoutExtension(const QString& name);
 // Percent-decoded (unchanged when an escape is malformed), then without any
 // "file://".

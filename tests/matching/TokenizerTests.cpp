@@ -110,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizePath, testing::Values(
     Case{"/srv/Harbor/.harborrc", {"harborrc", "harbor", "srv"}},
     Case{"/home/jo/100% Brook/Notes.txt", {"brook"}},
     Case{"/home/jo/Brook/", {"brook"}},
+    // What follows the last dot is an extension only when it could be one.
+    Case{"/home/jo/Mr. Okafor kitchen notes", {"okafor"}},
+    Case{"/home/jo/Okafor.textbundle", {"okafor"}},
+    Case{"/home/jo/Okafor.backup-2024", {"okafor", "backup"}},
+    Case{"/home/jo/Okafor.", {"okafor"}},
     Case{"/home/jo/Mu%CC%88ller/Plan.pdf", {"m\xC3\xBCller"}},
     Case{"/", {}},
     Case{"", {}}));
