@@ -137,13 +137,11 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
             report(SamplerStatus::privateWindow());
             return;
         }
-        if (url::parse(read)) {
-            const auto cleaned = url::withoutCredentialsQueryFragment(read);
-            if (cleaned && !cleaned->isEmpty())
-                address = cleaned;
-        } else {
-            address = read;
-        }
+        // An address that cannot be cleaned is dropped: kept as read, it
+        // would carry its query and fragment into storage.
+        const auto cleaned = url::withoutCredentialsQueryFragment(read);
+        if (cleaned && !cleaned->isEmpty())
+            address = cleaned;
     }
 
     const double idle = platform.idle->idleSeconds();

@@ -4,10 +4,33 @@
 
 namespace daxo::url {
 
+namespace {
+
+bool isControlOrSpace(QChar c) { return c.unicode() <= 0x20; }
+
+// What a browser drops before parsing: C0 controls and spaces at either end,
+// tabs and line breaks anywhere.
+QString trimmedAsBrowsersDo(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isControlOrSpace(text[begin]))
+        ++begin;
+    while (end > begin && isControlOrSpace(text[end - 1]))
+        --end;
+    QString out = text.mid(begin, end - begin);
+    out.removeIf([](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; });
+    return out;
+}
+
+} // namespace
+
 std::optional<QUrl> parse(const QString& text)
 {
-    QUrl u(text, QUrl::StrictMode);
-    if (!u.isValid())
+    // Tolerant mode percent-encodes what a strict parse refuses in the path,
+    // query and fragment; a host or port it cannot read still fails.
+    QUrl u(trimmedAsBrowsersDo(text), QUrl::TolerantMode);
+    if (!u.isValid() || u.scheme().isEmpty())
         return std::nullopt;
     return u;
 }
@@ -17,8 +40,18 @@ std::optional<QString> host(const QString& text)
     const auto u = parse(text);
     if (!u)
         return std::nullopt;
-    const QString h = u->host(QUrl::FullyDecoded);
+    const QString h = u->host(QUrl::FullyDecoded).toLower();
     if (h.isEmpty())
+        return std::nullopt;
+    return h;
+}
+
+std::optional<QString> site(const QString& text)
+{
+    auto h = host(text);
+    if (h && h->startsWith(QLatin1String("www.")))
+        h->remove(0, 4);
+    if (h && h->isEmpty())
         return std::nullopt;
     return h;
 }

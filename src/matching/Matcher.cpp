@@ -110,15 +110,7 @@ QString ruleTerm(const MatcherRule& rule, const MatchInput& input, const RuleSub
 
 std::optional<QString> MatchInput::host() const
 {
-    if (!url)
-        return std::nullopt;
-    const auto h = url::host(*url);
-    if (!h)
-        return std::nullopt;
-    QString lowered = characters::lowered(*h);
-    if (lowered.startsWith(u"www."_s))
-        lowered.remove(0, 4);
-    return lowered;
+    return url ? url::site(*url) : std::nullopt;
 }
 
 MatchOutcome MatchOutcome::matched(MatchResult result)

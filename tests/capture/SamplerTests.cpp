@@ -157,6 +157,9 @@ TEST_F(SamplerTick, PrivateWindowsAndIgnoredSitesAreNeverSampled)
         {QStringLiteral("New Incognito tab - Google Chrome"), QStringLiteral("https://example.com/")},
         {QStringLiteral("Accounts"), QStringLiteral("https://secure.chase.com/web/auth?x=1")},
         {QStringLiteral("PayPal"), QStringLiteral("https://user:pw@www.paypal.com/")},
+        // Shown by the browser with characters a strict parse refuses.
+        {QStringLiteral("Search"), QStringLiteral("https://secure.chase.com/search?q=my account")},
+        {QStringLiteral("Activity"), QStringLiteral("https://www.paypal.com/activity?f={\"all\"}")},
     };
     for (const Case& c : cases) {
         desktop->window = AXWindowInfo{c.title, std::nullopt, false, c.url};
@@ -166,7 +169,7 @@ TEST_F(SamplerTick, PrivateWindowsAndIgnoredSitesAreNeverSampled)
     }
 }
 
-TEST_F(SamplerTick, PageAddressIsCleanedOrKeptAsRead)
+TEST_F(SamplerTick, PageAddressIsCleanedOrDropped)
 {
     struct Case {
         QString read;
@@ -176,9 +179,10 @@ TEST_F(SamplerTick, PageAddressIsCleanedOrKeptAsRead)
         {QStringLiteral("https://ann:secret@example.com:8443/a/b?token=1#top"),
          QStringLiteral("https://example.com:8443/a/b")},
         {QStringLiteral("https://example.com/plan"), QStringLiteral("https://example.com/plan")},
-        // Rejected by the parser: reaches the sample unchanged.
-        {QStringLiteral("https://exa mple.com/a b?q=1"), QStringLiteral("https://exa mple.com/a b?q=1")},
-        // Nothing left once the query is gone.
+        {QStringLiteral("https://example.com/a b?q={x}#f"), QStringLiteral("https://example.com/a%20b")},
+        // Not an address even to a browser: dropped, never kept with its query.
+        {QStringLiteral("https://exa mple.com/a b?q=1"), std::nullopt},
+        {QStringLiteral("https://example.com:99999/a?token=1"), std::nullopt},
         {QStringLiteral("?q=1"), std::nullopt},
     };
     for (const Case& c : cases) {

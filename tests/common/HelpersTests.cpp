@@ -98,10 +98,15 @@ TEST(Url, HostOfOddAddresses)
         {"https://User:Secret@Example.COM:8443/path", "example.com"}, // hosts compare lower-case
         {"http://[::1]:8080/", "::1"},
         {"https://www.bank.example", "www.bank.example"},
+        // What browsers show and a strict parse refuses.
+        {"https://example.com/s?q={x}", "example.com"},
+        {"https://example.com/a b?q=my account#top", "example.com"},
+        {"https://example.com/a|b^c`d\"e", "example.com"},
+        {"  https://example.com/\tx\n", "example.com"},
+        {"https://example.com/100%", "example.com"},
         {"example.com", std::nullopt},           // no scheme: a path
         {"example.com/page", std::nullopt},
-        {"https://exa mple.com/", std::nullopt},  // a space does not parse
-        {"https://example.com/a b", std::nullopt},
+        {"https://exa mple.com/", std::nullopt},  // no host has a space
         {"https://example.com:99999/", std::nullopt},
         {"file:///Users/a/Plan.pdf", std::nullopt},
         {"", std::nullopt},
@@ -110,12 +115,35 @@ TEST(Url, HostOfOddAddresses)
         EXPECT_EQ(url::host(c.in), c.host) << c.in;
 }
 
+TEST(Url, SiteIsTheHostWithoutWww)
+{
+    struct Case { const char* in; std::optional<QString> site; };
+    const Case cases[] = {
+        {"https://WWW.Example.com/a?b", "example.com"},
+        {"https://www.www.example.com", "www.example.com"},
+        {"http://wwwexample.com", "wwwexample.com"},
+        {"https://www.example.com/s?q={x} y", "example.com"},
+        {"not a url", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(url::site(c.in), c.site) << c.in;
+}
+
 TEST(Url, StripsCredentialsQueryAndFragment)
 {
-    EXPECT_EQ(url::withoutCredentialsQueryFragment("https://u:p@example.com:8443/a/b?q=1#top"),
-              "https://example.com:8443/a/b");
-    EXPECT_EQ(url::withoutCredentialsQueryFragment("https://example.com"), "https://example.com");
-    EXPECT_EQ(url::withoutCredentialsQueryFragment("not a url"), std::nullopt);
+    struct Case { const char* in; std::optional<QString> out; };
+    const Case cases[] = {
+        {"https://u:p@example.com:8443/a/b?q=1#top", "https://example.com:8443/a/b"},
+        {"https://example.com", "https://example.com"},
+        {"https://example.com/a b|c?q={x}#f g", "https://example.com/a%20b%7Cc"},
+        // Still not an address: nothing, never the text as read.
+        {"not a url", std::nullopt},
+        {"https://exa mple.com/a?secret=1", std::nullopt},
+        {"https://example.com:99999/a?secret=1", std::nullopt},
+        {"?q=1", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(url::withoutCredentialsQueryFragment(c.in), c.out) << c.in;
 }
 
 TEST(Url, PercentDecodeFailsExplicitly)
