@@ -97,6 +97,8 @@ TEST(AppCatalog, DefaultOnNamesLeaveOutTheOptInApplications)
     for (const char* off : {"Microsoft Teams", "Slack", "Messages", "Notion", "Figma", "Pinterest"})
         EXPECT_FALSE(names.contains(QString::fromUtf8(off))) << off;
     EXPECT_TRUE(names.contains("Firefox"));
+    for (const char* editor : {"gedit", "GNOME Text Editor", "Kate", "Mousepad", "Xed"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(editor))) << editor;
 }
 
 TEST(AppCatalog, LinuxRowsAreMarkedAndListedApart)
@@ -108,7 +110,8 @@ TEST(AppCatalog, LinuxRowsAreMarkedAndListedApart)
          {"Firefox", "Chromium", "LibreOffice Writer", "LibreOffice Calc", "LibreOffice Impress",
           "LibreOffice Draw", "GIMP", "Inkscape", "Krita", "Blender", "FreeCAD", "LibreCAD",
           "Scribus", "Thunderbird", "Evolution", "Files", "Dolphin", "Document Viewer", "Okular",
-          "Google Chrome", "zoom.us", "Slack", "Microsoft Edge", "Brave Browser"})
+          "Google Chrome", "zoom.us", "Slack", "Microsoft Edge", "Brave Browser", "gedit",
+          "GNOME Text Editor", "Kate", "Mousepad", "Xed"})
         EXPECT_TRUE(linux.contains(QString::fromUtf8(name))) << name;
     for (const char* name : {"Finder", "Safari", "Adobe Photoshop", "FaceTime", "Messages"})
         EXPECT_FALSE(linux.contains(QString::fromUtf8(name))) << name;
@@ -153,6 +156,28 @@ TEST(AppCatalog, AppLookupPrefersExactIdsThenPrefixesThenNames)
         {"chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan-default", nullptr, "Google Meet"},
         {"teams-for-linux", nullptr, "Microsoft Teams"},
         {"teamspeak", nullptr, nullptr},
+        {"libreoffice-base", nullptr, "LibreOffice"},
+        {"chromium-browser", nullptr, "Chromium"},
+        {"google-chrome-beta", nullptr, "Google Chrome"},
+        // A bare word names one identifier (or it followed by "."), not every
+        // longer word that begins with it.
+        {"zoomtext", nullptr, nullptr},
+        {"dolphin-emu", nullptr, nullptr},
+        {"cursorcerer", nullptr, nullptr},
+        {"slackware-installer", nullptr, nullptr},
+        {"zoom", nullptr, "zoom.us"},
+        {"dolphin", nullptr, "Dolphin"},
+        {"slack", nullptr, "Slack"},
+        {"cursor.appimage", nullptr, "Cursor"},
+        // Text editors.
+        {"org.gnome.gedit", nullptr, "gedit"},
+        {"gnome-text-editor", nullptr, "GNOME Text Editor"},
+        {"org.gnome.TextEditor", nullptr, "GNOME Text Editor"},
+        {"org.kde.kate", nullptr, "Kate"},
+        {"kate", nullptr, "Kate"},
+        {"org.xfce.mousepad", nullptr, "Mousepad"},
+        {"xed", nullptr, "Xed"},
+        {"katepart-viewer", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const auto found = AppCatalog::app(opt(c.bundleId), opt(c.name));
@@ -178,6 +203,10 @@ TEST(AppCatalog, CategoryFallsBackOnMeetingWordsInTheName)
         {"com.adobe.photoshop", "Zoom Tool", AppCategory::Design},
         {"org.gnome.Evolution", nullptr, AppCategory::Email},
         {"firefox", nullptr, AppCategory::Browser},
+        {"zoomtext", nullptr, AppCategory::Other},
+        {"dolphin-emu", "Dolphin", AppCategory::Office},   // by its name, as any unknown id
+        {"dolphin-emu", "Dolphin Emulator", AppCategory::Other},
+        {"org.gnome.texteditor", nullptr, AppCategory::Office},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppCatalog::category(opt(c.bundleId), opt(c.name)), c.expected)
@@ -196,7 +225,8 @@ TEST(AppCatalog, BrowsersExcludeInstalledWebApplications)
         {"company.thebrowser.browser", true}, {"com.microsoft.edgemac.dev", true},
         {"firefox", true},                  {"firefox-esr", true},
         {"org.mozilla.firefox", true},      {"chromium", true},
-        {"navigator", true},
+        {"navigator", true},                {"chromium-browser", true},
+        {"chromiumoid", false},             {"firefoxy", false},
         {"google-chrome", true},            {"microsoft-edge-beta", true},
         {"brave-browser", true},            {"crx_kjgfgldnnfoeklkmfkjfagphfepbbdan", false},
         {"chrome-abcdefg-default", false},  {"org.gnome.nautilus", false},
@@ -286,6 +316,8 @@ TEST(AppCatalog, MeetingsByApplicationWebAppTitleOrName)
         {"chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan-default", "Google Meet", "Meet", true},
         {"crx_abcdef", "Docs", "Meeting notes", true},
         {"crx_abcdef", "Docs", "Budget", false},
+        {"zoomtext", "ZoomText", "Magnifier", false},
+        {"zoom.real", nullptr, nullptr, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppCatalog::isMeeting(opt(c.bundleId), opt(c.name), opt(c.title)), c.meeting)

@@ -98,7 +98,9 @@ constexpr bool kMacOnly = false;
 
 // On Linux an application's identifier is its desktop-entry id lower-cased
 // (Flatpak ids included) or else its WM_CLASS instance; the Linux prefixes
-// below catch both forms.
+// below catch both forms. A bare word ("zoom") names that one identifier;
+// a prefix that should take longer ones ends in "-" or "_" ("gimp-" for
+// "gimp-2.10").
 const QList<TrackedApp> kKnown = {
     {"SketchUp", {"com.sketchup."}, C::Design, true, kMacOnly},
     {"AutoCAD", {"com.autodesk.autocad"}, C::Design, true, kMacOnly},
@@ -127,18 +129,18 @@ const QList<TrackedApp> kKnown = {
     // Installed from Chrome or Chromium on Linux as "chrome-<id>-default" or "crx_<id>".
     {"Google Meet",
      {"com.google.chrome.app.kjgfgldnnfoeklkmfkjfagphfepbbdan",
-      "chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan", "crx_kjgfgldnnfoeklkmfkjfagphfepbbdan"},
+      "chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan-", "crx_kjgfgldnnfoeklkmfkjfagphfepbbdan"},
      C::Meeting, true, kLinux},
     {"Microsoft Teams",
      {"com.microsoft.teams", "teams-for-linux", "com.github.ismaelmartinez.teams_for_linux",
       "microsoft teams"},
      C::Meeting, false, kLinux},
-    {"Google Chrome", {"com.google.chrome", "google-chrome"}, C::Browser, true, kLinux},
+    {"Google Chrome", {"com.google.chrome", "google-chrome", "google-chrome-"}, C::Browser, true, kLinux},
     {"Safari", {"com.apple.safari"}, C::Browser, true, kMacOnly},
     {"Arc", {"company.thebrowser.browser"}, C::Browser, true, kMacOnly},
-    {"Microsoft Edge", {"com.microsoft.edgemac", "microsoft-edge", "com.microsoft.edge"},
+    {"Microsoft Edge", {"com.microsoft.edgemac", "microsoft-edge", "microsoft-edge-", "com.microsoft.edge"},
      C::Browser, true, kLinux},
-    {"Brave Browser", {"com.brave.browser", "brave-browser"}, C::Browser, true, kLinux},
+    {"Brave Browser", {"com.brave.browser", "brave-browser", "brave-browser-"}, C::Browser, true, kLinux},
     {"Claude", {"com.anthropic.claudefordesktop"}, C::Ai, true, kMacOnly},
     {"ChatGPT", {"com.openai.chat"}, C::Ai, true, kMacOnly},
     {"Cursor", {"com.todesktop.230313mzl4w4u92", "cursor"}, C::Ai, true, kLinux},
@@ -150,8 +152,8 @@ const QList<TrackedApp> kKnown = {
 
     // Applications of Linux desktops.
     // "navigator" is the WM_CLASS instance of Firefox windows.
-    {"Firefox", {"firefox", "org.mozilla.firefox", "navigator"}, C::Browser, true, kLinux},
-    {"Chromium", {"chromium", "org.chromium.chromium"}, C::Browser, true, kLinux},
+    {"Firefox", {"firefox", "firefox-", "org.mozilla.firefox", "navigator"}, C::Browser, true, kLinux},
+    {"Chromium", {"chromium", "chromium-browser", "org.chromium.chromium"}, C::Browser, true, kLinux},
     {"LibreOffice Writer", {"libreoffice-writer", "org.libreoffice.libreoffice.writer"},
      C::Office, true, kLinux},
     {"LibreOffice Calc", {"libreoffice-calc", "org.libreoffice.libreoffice.calc"},
@@ -162,9 +164,10 @@ const QList<TrackedApp> kKnown = {
      C::Office, true, kLinux},
     // After its components: every LibreOffice window shares the WM_CLASS
     // instance "libreoffice", and Base, Math and the start centre land here.
-    {"LibreOffice", {"libreoffice-startcenter", "org.libreoffice.libreoffice", "libreoffice"},
+    {"LibreOffice",
+     {"libreoffice-startcenter", "org.libreoffice.libreoffice", "libreoffice", "libreoffice-"},
      C::Office, true, kLinux},
-    {"GIMP", {"gimp", "org.gimp.gimp"}, C::Design, true, kLinux},
+    {"GIMP", {"gimp", "gimp-", "org.gimp.gimp"}, C::Design, true, kLinux},
     {"Inkscape", {"org.inkscape.inkscape", "inkscape"}, C::Design, true, kLinux},
     {"Krita", {"org.kde.krita", "krita"}, C::Design, true, kLinux},
     {"Blender", {"blender", "org.blender.blender"}, C::Design, true, kLinux},
@@ -180,13 +183,20 @@ const QList<TrackedApp> kKnown = {
     {"Document Viewer", {"org.gnome.evince", "evince", "org.gnome.papers", "papers"},
      C::Office, true, kLinux},
     {"Okular", {"org.kde.okular", "okular"}, C::Office, true, kLinux},
+    // Text editors: a project's notes are often written in one.
+    {"gedit", {"org.gnome.gedit", "gedit"}, C::Office, true, kLinux},
+    {"GNOME Text Editor", {"org.gnome.texteditor", "gnome-text-editor"}, C::Office, true, kLinux},
+    {"Kate", {"org.kde.kate", "kate"}, C::Office, true, kLinux},
+    {"Mousepad", {"org.xfce.mousepad", "mousepad"}, C::Office, true, kLinux},
+    {"Xed", {"org.x.editor", "xed"}, C::Office, true, kLinux},
 };
 
 const QStringList kBrowserPrefixes = {
     "com.google.chrome", "com.apple.safari", "company.thebrowser.browser",
     "com.microsoft.edgemac", "com.brave.browser",
-    "google-chrome", "microsoft-edge", "com.microsoft.edge", "brave-browser",
-    "firefox", "org.mozilla.firefox", "navigator", "chromium", "org.chromium.chromium",
+    "google-chrome", "google-chrome-", "microsoft-edge", "microsoft-edge-", "com.microsoft.edge",
+    "brave-browser", "brave-browser-", "firefox", "firefox-", "org.mozilla.firefox", "navigator",
+    "chromium", "chromium-browser", "org.chromium.chromium",
 };
 
 // Sites installed as applications are not browsers: no page address is read.
@@ -225,10 +235,22 @@ const QStringList kIgnoredSites = {
 // Hospitals host this portal under their own domains: mychart.<hospital>.org.
 const QStringList kPatientPortalLabels = {"mychart"};
 
+// Dotted identifiers ("com.sketchup.") and prefixes ending in "-" or "_" are
+// open; a bare word matches only the whole identifier or the identifier
+// followed by ".", so "zoom" is not "zoomtext" and "dolphin" not "dolphin-emu".
+bool hasPrefix(const QString& id, const QString& prefix)
+{
+    if (!id.startsWith(prefix))
+        return false;
+    const bool bareWord = !prefix.contains(QLatin1Char('.')) && !prefix.endsWith(QLatin1Char('-'))
+        && !prefix.endsWith(QLatin1Char('_'));
+    return !bareWord || id.size() == prefix.size() || id.at(prefix.size()) == QLatin1Char('.');
+}
+
 bool startsWithAny(const QString& text, const QStringList& prefixes)
 {
     for (const QString& prefix : prefixes)
-        if (text.startsWith(prefix))
+        if (hasPrefix(text, prefix))
             return true;
     return false;
 }
@@ -294,7 +316,7 @@ std::optional<TrackedApp> app(const std::optional<QString>& bundleId,
                     return row;
         for (const TrackedApp& row : kKnown)
             for (const QString& prefix : row.bundlePrefixes)
-                if (id.startsWith(prefix.toLower()))
+                if (hasPrefix(id, prefix.toLower()))
                     return row;
     }
     if (name) {
