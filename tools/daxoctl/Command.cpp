@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace daxoctl {
@@ -15,7 +16,12 @@ static std::vector<Command>& registry()
 
 Registration::Registration(Command command) { registry().push_back(std::move(command)); }
 
-const std::vector<Command>& commands() { return registry(); }
+std::vector<Command> commands()
+{
+    auto sorted = registry();
+    std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    return sorted;
+}
 
 bool Args::flag(const QString& name) { return m_args.removeAll(name) > 0; }
 

@@ -21,19 +21,28 @@ struct Failure : std::runtime_error {
 };
 
 struct Command {
+    using Run = std::function<int(const QStringList& args)>;
+
+    Command(QString name, QString usage, Run run, QString summary = {})
+        : name(std::move(name)), usage(std::move(usage)), run(std::move(run)), summary(std::move(summary))
+    {
+    }
+
     QString name;
     QString usage;   // the arguments, for the help text
     // Receives the arguments after the command name; returns the exit code.
-    std::function<int(const QStringList& args)> run;
+    Run run;
+    QString summary; // one line for the help text
 };
 
 // Commands register themselves from their own file:
-//   static const daxoctl::Registration reg{{"duration", "SECONDS", run}};
+//   static const daxoctl::Registration reg{{"duration", "SECONDS", run, "What it does."}};
 struct Registration {
     explicit Registration(Command command);
 };
 
-const std::vector<Command>& commands();
+// Every registered command, sorted by name.
+std::vector<Command> commands();
 
 // Shared argument helpers. Each throws UsageError with a one-line message.
 class Args {

@@ -15,6 +15,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("counts"), QStringLiteral("[--db PATH]"), run}};
+const daxoctl::Registration reg{{QStringLiteral("counts"), QStringLiteral("[--db PATH]"), run,
+        QStringLiteral("How many sessions and blocks the local database holds.")}};
 
 } // namespace

@@ -22,6 +22,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const Registration reg{{"duration", "SECONDS", run}};
+const Registration reg{{"duration", "SECONDS", run,
+        "A number of seconds as the panel shows it (<1m, 45m, 1h 5m)."}};
 
 } // namespace

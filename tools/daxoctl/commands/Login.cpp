@@ -40,6 +40,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("login"), QStringLiteral("EMAIL"), run}};
+const daxoctl::Registration reg{{QStringLiteral("login"), QStringLiteral("EMAIL"), run,
+        QStringLiteral("Signs in with a one-time code read from standard input and registers this computer.")}};
 
 } // namespace

@@ -12,6 +12,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("logout"), QString(), run}};
+const daxoctl::Registration reg{{QStringLiteral("logout"), QString(), run,
+        QStringLiteral("Signs out: forgets the sign-in, keeps the device key.")}};
 
 } // namespace

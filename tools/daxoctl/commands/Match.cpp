@@ -118,6 +118,7 @@ int run(const QStringList& arguments)
 const Registration reg{{QStringLiteral("match"),
                         QStringLiteral("--vocabulary FILE [--rules FILE] --app NAME [--bundle ID] [--title TEXT] "
                                        "[--document PATH] [--url URL] [--explain]"),
-                        run}};
+                        run,
+        QStringLiteral("The project a window would be assigned to, as JSON; --explain says why.")}};
 
 } // namespace

@@ -111,6 +111,7 @@ int run(const QStringList& arguments)
     return QCoreApplication::exec();
 }
 
-const Registration reg{{"probe", "[--watch]", run}};
+const Registration reg{{"probe", "[--watch]", run,
+        "What the sampler sees right now, as JSON; every 5 seconds with --watch."}};
 
 } // namespace

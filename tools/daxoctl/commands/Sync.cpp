@@ -25,6 +25,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("sync"), QStringLiteral("[--db PATH]"), run}};
+const daxoctl::Registration reg{{QStringLiteral("sync"), QStringLiteral("[--db PATH]"), run,
+        QStringLiteral("Fetches projects, contacts, companies and rules into the local database.")}};
 
 } // namespace

@@ -26,6 +26,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const Registration reg{{QStringLiteral("tokenize"), QStringLiteral("[--street | --path] TEXT"), run}};
+const Registration reg{{QStringLiteral("tokenize"), QStringLiteral("[--street | --path] TEXT"), run,
+        QStringLiteral("The search words read in a text, one a line.")}};
 
 } // namespace
