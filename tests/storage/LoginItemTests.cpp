@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gio/gdesktopappinfo.h>
 #include <gtest/gtest.h>
@@ -89,6 +90,25 @@ TEST_F(LoginItemTest, EnablingWritesAnEntryThatStartsTheApplication)
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_FALSE(item.isEnabled());
     EXPECT_NO_THROW(item.setEnabled(false)) << "nothing to remove is fine";
+}
+
+TEST_F(LoginItemTest, TheApplicationEntryStartsTheBinaryThatWroteIt)
+{
+    // Wherever the binary is (a build tree, /usr/bin, a folder with spaces),
+    // the entry starts that file; through a link, the file it points to.
+    const QString copy = dir.filePath("Build Tree/$HOME \"x\"/daxo-activity");
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    ASSERT_TRUE(QFile::copy(LOGIN_ITEM_APP, copy));
+    const QString link = dir.filePath("bin/daxo-activity");
+    QDir().mkpath(dir.filePath("bin"));
+    ASSERT_TRUE(QFile::link(copy, link));
+
+    for (const QString& program : {copy, link}) {
+        QFile::remove(entry);
+        EXPECT_EQ(QProcess::execute(program, {entry}), 0) << program.toStdString();
+        EXPECT_TRUE(LoginItem(entry).isEnabled());
+        EXPECT_EQ(launchedProgram(entry), copy.toStdString()) << "started as " << program.toStdString();
+    }
 }
 
 TEST_F(LoginItemTest, EnablingReplacesAHiddenEntry)
