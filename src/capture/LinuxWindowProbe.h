@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/DesktopChoice.h"
 #include "capture/Sampler.h"
 #include "capture/WindowInfo.h"
 
@@ -20,7 +21,13 @@ private:
     std::shared_ptr<WindowProbe> m_accessibility;
 };
 
-// The sampler's desktop reads on this computer: X11 with AT-SPI.
+// The desktop layer of this session: chosen from the environment, and when
+// that does not tell, by which layer answers.
+DesktopKind currentDesktopKind();
+
+// The sampler's desktop reads through the given layer, with AT-SPI for
+// documents and page addresses.
+Sampler::Platform linuxSamplerPlatform(DesktopKind kind);
 Sampler::Platform linuxSamplerPlatform();
 
 } // namespace daxo

@@ -1,8 +1,8 @@
 #include "capture/X11Desktop.h"
 
+#include "capture/ApplicationIdentity.h"
 #include "capture/X11Connection.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <xcb/xcb.h>
 
@@ -123,37 +123,9 @@ std::optional<X11ActiveWindow> X11Desktop::activeWindow()
     return w;
 }
 
-static QString processName(qint32 pid)
-{
-    if (pid <= 0)
-        return {};
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(comm.read(64)).trimmed();
-}
-
 FrontApplication X11Desktop::identify(const X11ActiveWindow& w) const
 {
-    FrontApplication app;
-    app.pid = w.pid;
-    if (auto entry = m_entries->find(w.applicationId, w.wmInstance, w.wmClass)) {
-        app.bundleId = entry->id.toLower();
-        if (!entry->name.isEmpty())
-            app.name = entry->name;
-    } else if (!w.wmInstance.isEmpty()) {
-        app.bundleId = w.wmInstance.toLower();
-    } else if (!w.applicationId.isEmpty()) {
-        app.bundleId = w.applicationId.toLower();
-    }
-    if (!app.name && !w.wmClass.isEmpty())
-        app.name = w.wmClass;
-    if (!app.name) {
-        const QString comm = processName(w.pid);
-        if (!comm.isEmpty())
-            app.name = comm;
-    }
-    return app;
+    return identifyApplication(*m_entries, {w.pid, w.applicationId, w.wmInstance, w.wmClass});
 }
 
 std::optional<FrontApplication> X11Desktop::frontApplication()

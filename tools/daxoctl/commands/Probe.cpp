@@ -32,6 +32,7 @@ private:
 QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 struct Tick {
+    QString backend;
     SamplerStatus status;
     std::optional<Sample> sample;
     std::optional<FrontApplication> front;
@@ -42,6 +43,7 @@ QString line(const Tick& t)
 {
     const std::optional<Sample>& s = t.sample;
     const QList<std::pair<QString, QJsonValue>> members = {
+        {"backend", t.backend},
         {"status", samplerStatusWord(t.status.kind)},
         {"appName", orNull(s ? s->appName : t.front ? t.front->name : std::nullopt)},
         {"bundleId", orNull(s ? s->bundleId : t.front ? t.front->bundleId : std::nullopt)},
@@ -57,6 +59,25 @@ QString line(const Tick& t)
     return jsonObjectText(texts);
 }
 
+// What the chosen desktop layer needs before it can read windows.
+QString accessAdvice(DesktopKind desktop)
+{
+    switch (desktop) {
+    case DesktopKind::Wlroots:
+        return QStringLiteral("this needs a Wayland compositor (WAYLAND_DISPLAY=%1) that offers wlroots' "
+                              "foreign toplevel management")
+            .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
+    case DesktopKind::Kde:
+        return QStringLiteral("this needs KWin on the session bus, with scripting enabled");
+    case DesktopKind::Gnome:
+        return QStringLiteral("this needs the DAXO Activity extension of GNOME Shell, installed and enabled");
+    case DesktopKind::X11:
+        break;
+    }
+    return QStringLiteral("this needs an X11 display (DISPLAY=%1) with a window manager that supports EWMH")
+        .arg(qEnvironmentVariable("DISPLAY"));
+}
+
 int run(const QStringList& arguments)
 {
     Args args(arguments);
@@ -65,7 +86,8 @@ int run(const QStringList& arguments)
         throw UsageError("takes no arguments but --watch");
 
     SettingsModel& settings = SettingsModel::shared();
-    Sampler::Platform platform = linuxSamplerPlatform();
+    const DesktopKind desktop = currentDesktopKind();
+    Sampler::Platform platform = linuxSamplerPlatform(desktop);
     auto front = std::make_shared<RecordingFront>(platform.front);
     const auto idle = platform.idle;
     platform.front = front;
@@ -88,6 +110,7 @@ int run(const QStringList& arguments)
 
     const auto probeOnce = [&] {
         tick = {};
+        tick.backend = desktopKindWord(desktop);
         front->last.reset();
         sampler.tick();
         tick.front = front->last;
@@ -100,9 +123,7 @@ int run(const QStringList& arguments)
 
     probeOnce();
     if (tick.status == SamplerStatus::needsAccessibility())
-        err(QStringLiteral("window information cannot be read: this needs an X11 display (DISPLAY=%1) "
-                           "with a window manager that supports EWMH")
-                .arg(qEnvironmentVariable("DISPLAY")));
+        err(QStringLiteral("window information cannot be read: ") + accessAdvice(desktop));
     if (!watch)
         return 0;
     QTimer timer;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "capture/DesktopEntries.h"
+#include "capture/PlatformReads.h"
+#include "capture/WindowInfo.h"
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QVariantMap>
+#include <memory>
+
+namespace daxo {
+
+// The desktop reads of the sampler on GNOME Shell: the focused window from
+// DAXO Activity's extension (data/gnome-shell), idle time from Mutter's idle
+// monitor. Each is one D-Bus call, bounded by callTimeoutMsecs.
+class GnomeDesktop : public AccessTrust, public FrontApplicationSource, public IdleTimeSource, public WindowProbe {
+public:
+    static constexpr const char* shellService = "org.gnome.Shell";
+    static constexpr const char* extensionPath = "/app/daxo/Activity/GnomeShell";
+    static constexpr const char* extensionInterface = "app.daxo.Activity.GnomeShell";
+    static constexpr const char* extensionUuid = "daxo-activity@daxo.app";
+    static constexpr int callTimeoutMsecs = 1000;
+    // A tick's reads follow one another closely: within this time they share
+    // one answer of the extension.
+    static constexpr int freshMsecs = 250;
+
+    explicit GnomeDesktop(std::shared_ptr<const DesktopEntries> entries = std::make_shared<DesktopEntries>(),
+                          QDBusConnection bus = QDBusConnection::sessionBus());
+
+    // The extension answers.
+    bool isTrusted() override;
+    std::optional<FrontApplication> frontApplication() override;
+    // 0 when Mutter does not answer.
+    double idleSeconds() override;
+    // The focused window when it belongs to `pid` (or tells no pid).
+    std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override;
+
+private:
+    // The extension's answer: empty when no window has the focus, absent
+    // when the extension does not answer.
+    std::optional<QVariantMap> focused();
+
+    std::shared_ptr<const DesktopEntries> m_entries;
+    QDBusConnection m_bus;
+    std::optional<QVariantMap> m_last;
+    QElapsedTimer m_lastAge;
+};
+
+} // namespace daxo

@@ -1,0 +1,200 @@
+// The GNOME Shell layer against its extension, run by a stand-in shell (gjs)
+// on a private D-Bus session bus of each test.
+#include "capture/gnome/GnomeDesktop.h"
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+namespace {
+
+const QString kExtensionDir = QStringLiteral(DAXO_GNOME_EXTENSION_DIR);
+
+// Reads one line of `p`, waiting at most `msecs`.
+QByteArray readLine(QProcess& p, int msecs = 10000)
+{
+    QDeadlineTimer deadline(msecs);
+    while (!p.canReadLine() && p.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    return p.readLine().trimmed();
+}
+
+// A session bus of the test's own.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        address = QString::fromUtf8(readLine(m_daemon));
+    }
+    ~PrivateBus()
+    {
+        for (const QString& name : m_names)
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+    QDBusConnection connect()
+    {
+        m_names.append(QUuid::createUuid().toString());
+        return QDBusConnection::connectToBus(address, m_names.last());
+    }
+
+    QString address;
+
+private:
+    QProcess m_daemon;
+    QStringList m_names;
+};
+
+// The extension in its GNOME 43-44 form, run by tests/fixtures/gnome-shell-standin.
+class StandinShell {
+public:
+    explicit StandinShell(const QString& busAddress)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start("gjs", {DAXO_GNOME_STANDIN, kExtensionDir + "/43/daxo-activity@daxo.app"});
+        ready = readLine(m_process) == "ready";
+    }
+    ~StandinShell()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    bool send(const QJsonObject& command)
+    {
+        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        return readLine(m_process) == "ok";
+    }
+
+    bool ready = false;
+
+private:
+    QProcess m_process;
+};
+
+class GnomeShellLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"gjs", "dbus-daemon"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << "needs " << tool;
+        ASSERT_FALSE(m_bus.address.isEmpty());
+        QFile entry(m_apps.filePath("org.example.Beta.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Beta Fixture\nExec=beta\n");
+        entry.close();
+        m_shell = std::make_unique<StandinShell>(m_bus.address);
+        ASSERT_TRUE(m_shell->ready);
+        m_desktop = std::make_unique<GnomeDesktop>(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}),
+                                                   m_bus.connect());
+    }
+
+    // A new tick: the extension is asked again.
+    GnomeDesktop& tick()
+    {
+        m_desktop->isTrusted();
+        return *m_desktop;
+    }
+
+    PrivateBus m_bus;
+    QTemporaryDir m_apps;
+    std::unique_ptr<StandinShell> m_shell;
+    std::unique_ptr<GnomeDesktop> m_desktop;
+};
+
+TEST_F(GnomeShellLayer, FocusedWindowThroughTheExtension)
+{
+    struct Case {
+        const char* what;
+        QJsonValue focus;
+        std::optional<FrontApplication> front;
+        std::optional<AXWindowInfo> window;   // of the front application's pid
+    };
+    const std::vector<Case> cases = {
+        {"a GTK application named by its desktop entry",
+         QJsonObject{{"wmClass", "Beta"}, {"wmInstance", "beta"}, {"gtkAppId", "org.example.Beta"},
+                     {"title", "Beta plan"}, {"pid", 4242}, {"fullscreen", true}},
+         FrontApplication{"Beta Fixture", "org.example.beta", 4242},
+         AXWindowInfo{"Beta plan", std::nullopt, true, std::nullopt}},
+        {"a Flatpak, by its sandboxed app id",
+         QJsonObject{{"sandboxedAppId", "org.example.Beta"}, {"title", "Sandboxed"}, {"pid", 77}},
+         FrontApplication{"Beta Fixture", "org.example.beta", 77},
+         AXWindowInfo{"Sandboxed", std::nullopt, false, std::nullopt}},
+        {"an XWayland window without a desktop entry or pid",
+         QJsonObject{{"wmClass", "Gimp-2.10"}, {"wmInstance", "gimp-2.10"}, {"title", "Untitled"}},
+         FrontApplication{"Gimp-2.10", "gimp-2.10", 0}, AXWindowInfo{"Untitled", std::nullopt, false, std::nullopt}},
+        {"no focused window", QJsonValue::Null, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(m_shell->send({{"focus", c.focus}}));
+        EXPECT_TRUE(tick().isTrusted());
+        EXPECT_EQ(m_desktop->frontApplication(), c.front);
+        EXPECT_EQ(m_desktop->focusedWindow(c.front ? c.front->pid : 0, false), c.window);
+    }
+    // Focus moved to another process since the front application was read.
+    ASSERT_TRUE(m_shell->send({{"focus", QJsonObject{{"title", "Other"}, {"pid", 5}}}}));
+    EXPECT_EQ(tick().focusedWindow(4242, false), std::nullopt);
+}
+
+TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtension)
+{
+    ASSERT_TRUE(m_shell->send({{"idleMsecs", 4200}}));
+    EXPECT_DOUBLE_EQ(tick().idleSeconds(), 4.2);
+
+    ASSERT_TRUE(m_shell->send({{"enable", false}, {"focus", QJsonObject{{"title", "Hidden"}, {"pid", 9}}}}));
+    EXPECT_FALSE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->frontApplication(), std::nullopt);
+    ASSERT_TRUE(m_shell->send({{"enable", true}}));
+    EXPECT_TRUE(m_desktop->isTrusted());
+
+    m_shell.reset();   // GNOME Shell gone: each read gives up quickly
+    EXPECT_FALSE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->idleSeconds(), 0);
+}
+
+TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)
+{
+    if (QStandardPaths::findExecutable("node").isEmpty())
+        GTEST_SKIP() << "needs node to check the syntax";
+    QTemporaryDir dir;
+    struct Form {
+        QString folder;
+        QString checkedAs;   // node parses .mjs as a module
+        QStringList versions;
+    };
+    for (const Form& f : {Form{"43", "legacy.js", {"43", "44"}}, Form{"45", "module.mjs", {"45", "46", "47", "48", "49"}}}) {
+        SCOPED_TRACE(f.folder.toStdString());
+        const QString extension = kExtensionDir + "/" + f.folder + "/daxo-activity@daxo.app/";
+        ASSERT_TRUE(QFile::copy(extension + "extension.js", dir.filePath(f.checkedAs)));
+        QProcess node;
+        node.setProcessChannelMode(QProcess::MergedChannels);
+        node.start("node", {"--check", dir.filePath(f.checkedAs)});
+        ASSERT_TRUE(node.waitForFinished(20000));
+        EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
+
+        QFile metadata(extension + "metadata.json");
+        ASSERT_TRUE(metadata.open(QIODevice::ReadOnly));
+        const QJsonObject m = QJsonDocument::fromJson(metadata.readAll()).object();
+        EXPECT_EQ(m["uuid"].toString(), GnomeDesktop::extensionUuid);
+        EXPECT_EQ(m["shell-version"].toArray(), QJsonArray::fromStringList(f.versions));
+    }
+}
+
+} // namespace
