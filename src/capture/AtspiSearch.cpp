@@ -18,8 +18,9 @@ std::optional<QString> documentAddress(const QMap<QString, QString>& attributes)
 
 std::optional<QString> documentPathFromAddress(const QString& address)
 {
-    if (const auto u = url::parse(address); u && u->isLocalFile())
-        return url::percentDecode(u->path(QUrl::FullyEncoded));
+    // Read strictly, unlike page addresses: a malformed escape names no file.
+    if (const QUrl u(address, QUrl::StrictMode); u.isValid() && u.isLocalFile())
+        return url::percentDecode(u.path(QUrl::FullyEncoded));
     if (address.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
         return url::percentDecode(address.mid(7));
     return std::nullopt;
