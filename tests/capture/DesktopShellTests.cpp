@@ -1,8 +1,11 @@
-// The GNOME Shell layer against its extension, run by a stand-in shell (gjs)
-// on a private D-Bus session bus of each test.
+// The GNOME Shell and KDE Plasma layers against their extension and script,
+// run by stand-ins of GNOME Shell and KWin (gjs) on a private D-Bus session
+// bus of each test.
 #include "capture/gnome/GnomeDesktop.h"
+#include "capture/kde/KdeDesktop.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -11,8 +14,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace daxo;
 
@@ -57,29 +63,30 @@ private:
     QStringList m_names;
 };
 
-// The extension in its GNOME 43-44 form, run by tests/fixtures/gnome-shell-standin.
-class StandinShell {
+// A stand-in desktop shell, a gjs program of tests/fixtures, on the given bus.
+class GjsStandin {
 public:
-    explicit StandinShell(const QString& busAddress)
+    GjsStandin(const QString& busAddress, const QStringList& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start("gjs", {DAXO_GNOME_STANDIN, kExtensionDir + "/43/daxo-activity@daxo.app"});
+        m_process.start("gjs", arguments);
         ready = readLine(m_process) == "ready";
     }
-    ~StandinShell()
+    ~GjsStandin()
     {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(5000))
             m_process.kill();
     }
-    bool send(const QJsonObject& command)
+    QByteArray ask(const QJsonObject& command)
     {
         m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        return readLine(m_process) == "ok";
+        return readLine(m_process);
     }
+    bool send(const QJsonObject& command) { return ask(command) == "ok"; }
 
     bool ready = false;
 
@@ -87,19 +94,32 @@ private:
     QProcess m_process;
 };
 
+bool hasStandinTools()
+{
+    for (const char* tool : {"gjs", "dbus-daemon"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return false;
+    return true;
+}
+
+bool writeBetaEntry(const QTemporaryDir& apps)
+{
+    QFile entry(apps.filePath("org.example.Beta.desktop"));
+    return entry.open(QIODevice::WriteOnly) &&
+           entry.write("[Desktop Entry]\nType=Application\nName=Beta Fixture\nExec=beta\n") > 0;
+}
+
 class GnomeShellLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"gjs", "dbus-daemon"})
-            if (QStandardPaths::findExecutable(tool).isEmpty())
-                GTEST_SKIP() << "needs " << tool;
+        if (!hasStandinTools())
+            GTEST_SKIP() << "needs gjs and dbus-daemon";
         ASSERT_FALSE(m_bus.address.isEmpty());
-        QFile entry(m_apps.filePath("org.example.Beta.desktop"));
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Beta Fixture\nExec=beta\n");
-        entry.close();
-        m_shell = std::make_unique<StandinShell>(m_bus.address);
+        ASSERT_TRUE(writeBetaEntry(m_apps));
+        // The extension in its GNOME 43-44 form.
+        m_shell = std::make_unique<GjsStandin>(
+            m_bus.address, QStringList{DAXO_GNOME_STANDIN, kExtensionDir + "/43/daxo-activity@daxo.app"});
         ASSERT_TRUE(m_shell->ready);
         m_desktop = std::make_unique<GnomeDesktop>(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}),
                                                    m_bus.connect());
@@ -114,7 +134,7 @@ protected:
 
     PrivateBus m_bus;
     QTemporaryDir m_apps;
-    std::unique_ptr<StandinShell> m_shell;
+    std::unique_ptr<GjsStandin> m_shell;
     std::unique_ptr<GnomeDesktop> m_desktop;
 };
 
@@ -196,5 +216,104 @@ TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)
         EXPECT_EQ(m["shell-version"].toArray(), QJsonArray::fromStringList(f.versions));
     }
 }
+
+class KWinLayer : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override
+    {
+        if (!hasStandinTools())
+            GTEST_SKIP() << "needs gjs and dbus-daemon";
+        ASSERT_FALSE(m_bus.address.isEmpty());
+        ASSERT_TRUE(writeBetaEntry(m_apps));
+        startKWin();
+        m_desktopBus = m_bus.connect();
+        m_desktop = std::make_unique<KdeDesktop>(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}),
+                                                 m_desktopBus, "daxo.invalid");
+    }
+    void startKWin()
+    {
+        m_kwin = std::make_unique<GjsStandin>(m_bus.address, QStringList{DAXO_KWIN_STANDIN, QString::fromStdString(GetParam())});
+        ASSERT_TRUE(m_kwin->ready);
+    }
+    static bool eventually(const std::function<bool()>& ok)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!ok()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(10);
+        }
+        return true;
+    }
+
+    PrivateBus m_bus;
+    QTemporaryDir m_apps;
+    std::unique_ptr<GjsStandin> m_kwin;
+    QDBusConnection m_desktopBus{QString()};
+    std::unique_ptr<KdeDesktop> m_desktop;
+};
+
+TEST_P(KWinLayer, ScriptReportsTheActiveWindowAndItsChanges)
+{
+    ASSERT_TRUE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->frontApplication(), std::nullopt);
+
+    ASSERT_TRUE(m_kwin->send({{"activate", QJsonObject{{"resourceClass", "beta"}, {"resourceName", "beta"},
+                                                       {"desktopFileName", "org.example.Beta"},
+                                                       {"caption", "Beta plan"}, {"pid", 4242}}}}));
+    const FrontApplication beta{"Beta Fixture", "org.example.beta", 4242};
+    ASSERT_TRUE(eventually([&] { return m_desktop->frontApplication() == beta; }));
+    EXPECT_EQ(m_desktop->focusedWindow(4242, false), (AXWindowInfo{"Beta plan", std::nullopt, false, std::nullopt}));
+    EXPECT_EQ(m_desktop->focusedWindow(7, false), std::nullopt);
+
+    ASSERT_TRUE(m_kwin->send({{"caption", "Beta plan – edited"}}));
+    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(4242, false)->title == "Beta plan – edited"; }));
+    ASSERT_TRUE(m_kwin->send({{"fullScreen", true}}));
+    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(4242, false)->isFullScreen; }));
+
+    // An XWayland window: no desktop file name, no entry.
+    ASSERT_TRUE(m_kwin->send({{"activate", QJsonObject{{"resourceClass", "Gimp-2.10"}, {"resourceName", "gimp-2.10"},
+                                                       {"caption", "Untitled"}}}}));
+    const FrontApplication gimp{"Gimp-2.10", "gimp-2.10", 0};
+    EXPECT_TRUE(eventually([&] { return m_desktop->frontApplication() == gimp; }));
+
+    // Another client of the bus cannot pass itself off as KWin.
+    QDBusMessage forged = QDBusMessage::createMethodCall(m_desktopBus.baseService(), KdeDesktop::reportsPath,
+                                                         "app.daxo.Activity.KWin", "Report");
+    forged.setArguments({R"({"resourceClass":"evil","caption":"Forged","pid":1})"});
+    QDBusConnection other = m_bus.connect();
+    ASSERT_EQ(other.call(forged, QDBus::Block, 2000).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(m_desktop->frontApplication(), gimp);
+
+    ASSERT_TRUE(m_kwin->send({{"activate", QJsonValue::Null}}));
+    EXPECT_TRUE(eventually([&] { return !m_desktop->frontApplication(); }));
+    EXPECT_TRUE(m_desktop->isTrusted());
+}
+
+TEST_P(KWinLayer, RestartedKWinGetsTheScriptAgainAndQuittingUnloadsIt)
+{
+    ASSERT_TRUE(m_desktop->isTrusted());
+    const QByteArray loaded = m_kwin->ask({{"scripts", true}});
+    EXPECT_TRUE(loaded.startsWith("[\"daxo-activity-")) << loaded.toStdString();
+
+    m_kwin.reset();
+    EXPECT_FALSE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->idleSeconds(), 0);   // no compositor to ask here
+
+    startKWin();
+    ASSERT_TRUE(m_desktop->isTrusted());
+    ASSERT_TRUE(m_kwin->send({{"activate", QJsonObject{{"resourceClass", "beta"}, {"caption", "Again"}, {"pid", 5}}}}));
+    EXPECT_TRUE(eventually([&] {
+        const auto w = m_desktop->focusedWindow(5, false);
+        return w && w->title == "Again";
+    }));
+
+    m_desktop.reset();
+    EXPECT_EQ(m_kwin->ask({{"scripts", true}}), "[]");
+}
+
+// The scripting API of Plasma 5.27 and of Plasma 6.
+INSTANTIATE_TEST_SUITE_P(Plasma, KWinLayer, ::testing::Values("5", "6"),
+                         [](const auto& info) { return "Plasma" + info.param; });
 
 } // namespace
