@@ -37,6 +37,7 @@ for f in "${expected[@]}"; do
   grep -qxF "$f" "$work/files" || fail "$f is not in the package"
 done
 ! grep -q devservice "$work/files" || fail "the local service is in the package: $(grep devservice "$work/files")"
+! grep -Eq 'CMakeFiles|\.cmake$' "$work/files" || fail "build files are in the package: $(grep -E 'CMakeFiles|\.cmake$' "$work/files")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Recommends)" = "gnome-keyring | kwalletmanager, at-spi2-core" ] || fail "Recommends: $(field Recommends)"
