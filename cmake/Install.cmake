@@ -88,27 +88,8 @@ if(TARGET daxo-activity)
   add_dependencies(daxo_install_files daxo-activity)
 endif()
 
-# The Wayland helpers, once they exist: a KWin script and a GNOME Shell
-# extension, each a folder named by its id (KPlugin.Id / uuid in its
-# metadata.json), either the data folder itself or its subfolders.
-function(daxo_install_desktop_plugins folder destination) # ARGN: the id's path in metadata.json
-  if(NOT IS_DIRECTORY ${folder})
-    return()
-  endif()
-  file(GLOB subfolders LIST_DIRECTORIES true ${folder}/*)
-  foreach(candidate ${folder} ${subfolders})
-    if(EXISTS ${candidate}/metadata.json)
-      file(READ ${candidate}/metadata.json metadata)
-      string(JSON id ERROR_VARIABLE missing GET "${metadata}" ${ARGN})
-      if(missing)
-        get_filename_component(id ${candidate} NAME)
-      endif()
-      install(DIRECTORY ${candidate}/ DESTINATION ${destination}/${id} COMPONENT daxo)
-    endif()
-  endforeach()
-endfunction()
-daxo_install_desktop_plugins(${DAXO_DATA_DIR}/kwin ${CMAKE_INSTALL_DATADIR}/kwin/scripts KPlugin Id)
-daxo_install_desktop_plugins(${DAXO_DATA_DIR}/gnome-shell ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions uuid)
+# The Wayland helpers install themselves in the same component: the GNOME
+# Shell extension from data/gnome-shell; the KWin script is built into the program.
 
 # Debian package: scripts/package, or cpack -G DEB in the build folder.
 set(CPACK_GENERATOR DEB)
