@@ -216,7 +216,6 @@ TEST_F(WlrootsLayer, LostCompositorIsRejoinedAndASilentOneCostsASecond)
     EXPECT_EQ(desktop.client().connectionCount(), 1);
 
     sway.stop();
-    QThread::msleep(WaylandClient::freshMsecs);
     EXPECT_FALSE(desktop.isTrusted());
     EXPECT_EQ(desktop.frontApplication(), std::nullopt);
     EXPECT_EQ(desktop.idleSeconds(), 0);

@@ -327,6 +327,11 @@ bool WaylandClient::refresh()
 {
     if (d->display && !d->broken && d->lastExchange.isValid() && d->lastExchange.elapsed() < freshMsecs)
         return true;
+    return sync();
+}
+
+bool WaylandClient::sync()
+{
     if (d->display && (d->broken || !d->roundtrip()))
         d->drop();
     if (!d->display && !d->connect()) {

@@ -30,9 +30,11 @@ public:
     WaylandClient(const WaylandClient&) = delete;
     WaylandClient& operator=(const WaylandClient&) = delete;
 
-    // Connected, and everything the compositor sent so far is read. A tick's
-    // reads follow one another closely: within freshMsecs of the last
-    // exchange this asks the compositor nothing.
+    // Connected, and everything the compositor sent so far is read: one
+    // exchange with the compositor, connecting first if needed.
+    bool sync();
+    // The same, except that within freshMsecs of the last exchange it asks
+    // nothing: a tick's reads follow one another closely.
     bool refresh();
 
     bool hasToplevels() const;

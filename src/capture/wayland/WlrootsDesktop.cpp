@@ -11,7 +11,8 @@ WlrootsDesktop::WlrootsDesktop(std::shared_ptr<const DesktopEntries> entries, QB
 
 bool WlrootsDesktop::isTrusted()
 {
-    return m_client.refresh() && m_client.hasToplevels();
+    // A tick starts here: the reads after it take this exchange's answer.
+    return m_client.sync() && m_client.hasToplevels();
 }
 
 std::optional<WaylandToplevel> WlrootsDesktop::activeToplevel()
