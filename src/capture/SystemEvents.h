@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/SystemEventSource.h"
+
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
@@ -19,11 +21,10 @@ namespace daxo {
 // While started it holds a logind "delay" sleep inhibitor, so that the
 // handler runs before the machine sleeps; the inhibitor is released once the
 // sleep event is handled and taken again on wake.
-class SystemEvents : public QObject {
+class SystemEvents : public QObject, public SystemEventSource {
     Q_OBJECT
 public:
-    enum class Event { Sleep, Wake, Lock, Unlock, Logout };
-    Q_ENUM(Event)
+    using Event = SystemEvent;
 
     // The system and session buses named by the environment
     // (DBUS_SYSTEM_BUS_ADDRESS, DBUS_SESSION_BUS_ADDRESS).
@@ -31,13 +32,10 @@ public:
     SystemEvents(QDBusConnection systemBus, QDBusConnection sessionBus, QObject* parent = nullptr);
     ~SystemEvents() override;
 
-    // Set by the owner; called on this object's (the main) thread.
-    std::function<void(Event)> handler;
-
     // Watches every source; a second start() while started changes nothing.
-    void start();
+    void start() override;
     // Stops watching, releases the inhibitor; no event is delivered after it.
-    void stop();
+    void stop() override;
     bool isStarted() const { return started; }
     // This login session's object path, once logind has named it.
     std::optional<QString> sessionPath() const { return session; }

@@ -114,6 +114,21 @@ QList<ActivityBlock> selectBlocks(sqlite::Statement& st)
     return result;
 }
 
+void upsertBlocks(sqlite::Connection& db, const QList<ActivityBlock>& blocks)
+{
+    for (const ActivityBlock& block : blocks) {
+        const auto values = cellValues(BlockRow::from(block));
+        auto update = db.prepare(updateBlockSql);
+        bindNamed(update, blockColumns, values);
+        update.run();
+        if (db.changes() > 0)
+            continue;
+        auto insert = db.prepare(insertBlockSql);
+        bindNamed(insert, blockColumns, values);
+        insert.run();
+    }
+}
+
 void checkEncodable(const QJsonValue& value)
 {
     if (value.isUndefined())
@@ -198,18 +213,30 @@ auto Store::write(Operation operation)
 
 void Store::insert(const Session& session)
 {
+    insert(session, {});
+}
+
+void Store::update(const Session& session)
+{
+    update(session, {});
+}
+
+void Store::insert(const Session& session, const QList<ActivityBlock>& blocks)
+{
     const auto values = cellValues(SessionRow::from(session));
     write([&](sqlite::Connection& db) {
+        upsertBlocks(db, blocks);
         auto st = db.prepare(insertSessionSql);
         bindNamed(st, sessionColumns, values);
         st.run();
     });
 }
 
-void Store::update(const Session& session)
+void Store::update(const Session& session, const QList<ActivityBlock>& blocks)
 {
     const auto values = cellValues(SessionRow::from(session));
     write([&](sqlite::Connection& db) {
+        upsertBlocks(db, blocks);
         auto st = db.prepare(updateSessionSql);
         bindNamed(st, sessionColumns, values);
         st.run();
@@ -232,17 +259,7 @@ QList<Session> Store::sessions(const QDateTime& since)
 
 void Store::upsert(const ActivityBlock& block)
 {
-    const auto values = cellValues(BlockRow::from(block));
-    write([&](sqlite::Connection& db) {
-        auto update = db.prepare(updateBlockSql);
-        bindNamed(update, blockColumns, values);
-        update.run();
-        if (db.changes() > 0)
-            return;
-        auto insert = db.prepare(insertBlockSql);
-        bindNamed(insert, blockColumns, values);
-        insert.run();
-    });
+    write([&](sqlite::Connection& db) { upsertBlocks(db, {block}); });
 }
 
 QList<ActivityBlock> Store::blocks(const QDateTime& since, const std::optional<QDateTime>& until)

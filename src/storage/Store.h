@@ -65,6 +65,10 @@ public:
 
     void insert(const Session& session);
     void update(const Session& session);
+    // The session and the blocks it changed, in one transaction: a session is
+    // never stored pointing at a block that was not written.
+    void insert(const Session& session, const QList<ActivityBlock>& blocks);
+    void update(const Session& session, const QList<ActivityBlock>& blocks);
     // Unattributed, not ignored sessions from since on, earliest first.
     QList<Session> unattributedSessions(const QDateTime& since);
     // Every session from since on, earliest first.

@@ -1,0 +1,363 @@
+#include "pipeline/Pipeline.h"
+
+#include "backend/APIClient.h"
+#include "common/Uuid.h"
+#include "pipeline/Processing.h"
+#include "sessions/BlockBuilder.h"
+#include "storage/SettingsModel.h"
+#include "storage/Store.h"
+
+
+namespace daxo {
+
+
+namespace {
+
+const QString vocabularyKey = QStringLiteral("vocabulary");
+const QString rulesKey = QStringLiteral("rules");
+const QString assignSource = QStringLiteral("assign");
+
+// A cached value, or absent when it cannot be read.
+template<typename T, typename Decode>
+std::optional<T> cached(Store& store, const QString& key, Decode decode)
+{
+    try {
+        if (const auto value = store.value(key))
+            return decode(*value);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::function<bool()> isSignedIn,
+                   PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_api(api)
+    , m_settings(settings)
+    , m_isSignedIn(std::move(isSignedIn))
+    , m_clock(clock)
+    , m_events(std::move(platform.events))
+    , m_accessibility(std::move(platform.accessibility))
+    , m_sampler(std::make_unique<Sampler>(std::move(platform.sampler), clock))
+    , m_refreshTimer(scheduler.createTimer())
+{
+    m_accessibilityGranted = m_accessibility->isGranted();
+    m_matcher = Matcher(cached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()),
+                        cached<QList<MatcherRule>>(store, rulesKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()));
+
+    // The sampler calls these on the main thread, in tick order.
+    m_sampler->isTracked = [this](const std::optional<QString>& bundleId, const QString& appName) {
+        return m_settings.isTracked(bundleId, appName);
+    };
+    m_sampler->gate = [this] { return gate(); };
+    m_sampler->onSample = [this](const Sample& sample) { handle(sample); };
+    m_sampler->onStatus = [this](const SamplerStatus& status) { handle(status); };
+    m_events->handler = [this](SystemEvent event) { handle(event); };
+    connect(m_accessibility.get(), &AccessibilitySupport::changed, this,
+            [this] { publish(m_accessibilityGranted, m_accessibility->isGranted(), &Pipeline::accessibilityGrantedChanged); });
+    connect(m_refreshTimer.get(), &Timer::timeout, this, [this] {
+        refresh();
+        purge();
+    });
+}
+
+Pipeline::~Pipeline()
+{
+    m_refreshTimer->stop();
+    m_sampler.reset();
+    m_events->stop();
+    m_events->handler = nullptr;
+}
+
+std::optional<SamplerStatus> Pipeline::gate() const
+{
+    if (!m_isSignedIn || !m_isSignedIn())
+        return SamplerStatus::signedOut();
+    const QDateTime now = m_clock.now();
+    if (const auto until = m_settings.pausedUntil(); until && *until > now)
+        return SamplerStatus::paused(*until);
+    if (!m_settings.isWithinWorkHours(now))
+        return SamplerStatus::outsideWorkHours();
+    return std::nullopt;
+}
+
+void Pipeline::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    purge();
+    m_events->start();
+    m_sampler->start();
+    refresh();
+    m_refreshTimer->start(refreshSeconds, true);
+}
+
+void Pipeline::stop()
+{
+    closeOpenSession();
+    m_sampler->stop();
+    m_events->stop();
+    m_refreshTimer->stop();
+    m_started = false;
+}
+
+void Pipeline::deleteAllLocalData()
+{
+    m_builder.close(m_clock.now());
+    // What waits to be written is local data too.
+    m_unsaved.clear();
+    try {
+        m_store.deleteAllLocalData();
+        m_store.vacuum();
+    } catch (const std::exception&) {
+    }
+    setMatcher(Matcher());
+    refresh();
+}
+
+void Pipeline::update(const Vocabulary& vocabulary)
+{
+    setMatcher(Matcher(vocabulary, m_matcher.rules()));
+    try {
+        m_store.setValue(toJson(vocabulary), vocabularyKey);
+    } catch (const std::exception&) {
+    }
+    refresh();
+}
+
+void Pipeline::update(const QList<MatcherRule>& rules)
+{
+    setMatcher(Matcher(m_matcher.vocabulary(), rules));
+    try {
+        m_store.setValue(toJson(rules), rulesKey);
+    } catch (const std::exception&) {
+    }
+    rematchUnattributed();
+}
+
+void Pipeline::handle(const Sample& sample)
+{
+    for (Session& session : m_builder.ingest(sample))
+        process(std::move(session));
+}
+
+void Pipeline::handle(const SamplerStatus& status)
+{
+    publish(m_status, status, &Pipeline::statusChanged);
+    publish(m_accessibilityGranted, m_accessibility->isGranted(), &Pipeline::accessibilityGrantedChanged);
+    if (status.kind == SamplerStatus::Kind::Tracking || status.kind == SamplerStatus::Kind::Idle)
+        return;
+    closeOpenSession();
+}
+
+void Pipeline::handle(SystemEvent event)
+{
+    if (event == SystemEvent::Wake || event == SystemEvent::Unlock)
+        return;
+    closeOpenSession();
+    Q_EMIT sleepFlushRequested();
+}
+
+void Pipeline::closeOpenSession()
+{
+    if (auto session = m_builder.close(m_clock.now()))
+        process(std::move(*session));
+}
+
+void Pipeline::process(Session session)
+{
+    saveUnsaved();
+    processing::apply(m_matcher.match(processing::matchInput(session)), session);
+    try {
+        save(session);
+    } catch (const std::exception& e) {
+        fail(e);
+        keepUnsaved(std::move(session));
+    }
+    refresh();
+}
+
+void Pipeline::save(Session& session)
+{
+    session.blockId.reset();
+    if (!session.folderUuid) {
+        m_store.insert(session, {});
+        return;
+    }
+    const auto recent = m_store.recentBlocks(*session.folderUuid, session.appName,
+                                             addSeconds(session.startedAt, -processing::recentBlockSeconds));
+    processing::FoldPlan plan = processing::planFold(session, recent);
+    session.blockId = plan.blockId;
+    m_store.insert(session, plan.changed);
+}
+
+void Pipeline::saveUnsaved()
+{
+    while (!m_unsaved.empty()) {
+        try {
+            save(m_unsaved.front());
+        } catch (const std::exception& e) {
+            fail(e);
+            return;
+        }
+        m_unsaved.pop_front();
+    }
+}
+
+void Pipeline::keepUnsaved(Session session)
+{
+    m_unsaved.push_back(std::move(session));
+    while (m_unsaved.size() > maxUnsaved)
+        m_unsaved.pop_front();
+}
+
+void Pipeline::purge()
+{
+    try {
+        m_store.purge(addSeconds(m_clock.now(), -keepSeconds));
+    } catch (const std::exception&) {
+    }
+}
+
+void Pipeline::refresh()
+{
+    const QDateTime now = m_clock.now();
+    const QDateTime dayStart = now.toLocalTime().date().startOfDay();
+    QList<ActivityBlock> blocks;
+    try {
+        blocks = m_store.blocks(dayStart);
+    } catch (const std::exception& e) {
+        fail(e);
+        return;
+    }
+    if (auto running = m_builder.preview(now)) {
+        processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
+        if (running->folderUuid && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds)
+            blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
+    }
+    publish(m_todayByProject, summary::projectTotals(blocks, dayStart, m_matcher.vocabulary()),
+            &Pipeline::todayByProjectChanged);
+
+    QList<Session> sessions;
+    try {
+        sessions = m_store.unattributedSessions(dayStart);
+    } catch (const std::exception& e) {
+        fail(e);
+        return;
+    }
+    QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
+    publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
+    publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
+}
+
+void Pipeline::rematchUnattributed()
+{
+    QList<Session> sessions;
+    try {
+        sessions = m_store.unattributedSessions(addSeconds(m_clock.now(), -keepSeconds));
+    } catch (const std::exception& e) {
+        fail(e);
+        refresh();
+        return;
+    }
+    for (Session& session : sessions) {
+        const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
+        if (outcome.kind == MatchOutcome::Kind::Unattributed)
+            continue;
+        processing::apply(outcome, session);
+        try {
+            if (session.folderUuid) {
+                const auto recent = m_store.recentBlocks(*session.folderUuid, session.appName,
+                                                         addSeconds(session.startedAt, -processing::recentBlockSeconds));
+                processing::FoldPlan plan = processing::planFold(session, recent);
+                session.blockId = plan.blockId;
+                m_store.update(session, plan.changed);
+            } else {
+                m_store.update(session, {});
+            }
+        } catch (const std::exception& e) {
+            fail(e);
+            break;
+        }
+    }
+    refresh();
+}
+
+std::pair<MatcherRule::Kind, QString> Pipeline::rule(const MatchInput& input)
+{
+    return summary::ruleFor(input);
+}
+
+QCoro::Task<MatcherRule> Pipeline::assign(UnattributedGroup group, std::optional<QString> folderUuid)
+{
+    // Plain locals only across the await: g++ 12 mishandles structured
+    // bindings and braced temporaries in coroutine frames.
+    const std::pair<MatcherRule::Kind, QString> made = rule(group.sample);
+    wire::RuleIn request;
+    request.kind = made.first;
+    request.pattern = made.second;
+    request.folderUuid = folderUuid;
+    request.source = assignSource;
+    std::optional<MatcherRule> created;
+    QString failure;
+    try {
+        created = co_await m_api.createRule(request);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    MatcherRule installed;
+    if (created) {
+        installed = *created;
+    } else {
+        installed.uuid = newUuidText();
+        installed.kind = made.first;
+        installed.pattern = made.second;
+        installed.folderUuid = folderUuid;
+        installed.source = assignSource;
+    }
+    // The rules are read again here: those that arrived meanwhile stay.
+    QList<MatcherRule> rules;
+    for (const MatcherRule& r : m_matcher.rules())
+        if (r.kind != installed.kind || r.pattern != installed.pattern)
+            rules.append(r);
+    rules.append(installed);
+    update(rules);
+    if (!created)
+        setLastError(QStringLiteral("Saved locally; will sync when online (") + failure + u')');
+    co_return installed;
+}
+
+void Pipeline::setMatcher(Matcher matcher)
+{
+    m_matcher = std::move(matcher);
+    Q_EMIT matcherChanged();
+    Q_EMIT changed();
+}
+
+void Pipeline::fail(const std::exception& error)
+{
+    setLastError(QString::fromUtf8(error.what()));
+}
+
+void Pipeline::setLastError(const QString& text)
+{
+    m_lastError = text;
+    Q_EMIT lastErrorChanged();
+    Q_EMIT changed();
+}
+
+template<typename T>
+void Pipeline::publish(T& field, T value, void (Pipeline::*signal)())
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT(this->*signal)();
+    Q_EMIT changed();
+}
+
+} // namespace daxo

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "capture/SamplerStatus.h"
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "matching/Matcher.h"
+#include "pipeline/PipelinePlatform.h"
+#include "pipeline/Summary.h"
+#include "sessions/SessionBuilder.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace daxo {
+
+class APIClient;
+class SettingsModel;
+class Store;
+
+// Carries every closed session from the sampler through matching into the
+// database and the activity blocks, and publishes the tracking status, today's
+// totals and the unmatched work. Main thread only.
+class Pipeline : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(daxo::Matcher matcher READ matcher NOTIFY matcherChanged)
+    Q_PROPERTY(daxo::SamplerStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QList<daxo::ProjectTotal> todayByProject READ todayByProject NOTIFY todayByProjectChanged)
+    Q_PROPERTY(QList<daxo::UnattributedGroup> unattributed READ unattributed NOTIFY unattributedChanged)
+    Q_PROPERTY(double todayUnattributedSeconds READ todayUnattributedSeconds NOTIFY todayUnattributedSecondsChanged)
+    Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityGrantedChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+public:
+    static constexpr double refreshSeconds = 60;
+    // Sessions and blocks older than this are purged; unmatched sessions this
+    // recent are matched again when the rules change.
+    static constexpr double keepSeconds = 1'209'600;
+    // A running matched session counts in today's totals from this length on.
+    static constexpr double runningCountsAfterSeconds = 60;
+    // Sessions whose write failed, kept to be written before the next one.
+    static constexpr std::size_t maxUnsaved = 1000;
+
+    // `isSignedIn`: whether the credential store holds a refresh token (asked
+    // on the main thread before every tick). Nothing starts until start().
+    Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::function<bool()> isSignedIn,
+             PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
+    ~Pipeline() override;
+
+    const Matcher& matcher() const { return m_matcher; }
+    SamplerStatus status() const { return m_status; }
+    QList<ProjectTotal> todayByProject() const { return m_todayByProject; }
+    QList<UnattributedGroup> unattributed() const { return m_unattributed; }
+    double todayUnattributedSeconds() const { return m_todayUnattributedSeconds; }
+    bool accessibilityGranted() const { return m_accessibilityGranted; }
+    // The last failure's text; never cleared, replaced by the next failure.
+    std::optional<QString> lastError() const { return m_lastError; }
+
+    bool isStarted() const { return m_started; }
+    // Sessions waiting to be written again after a failed write.
+    std::size_t unsavedCount() const { return m_unsaved.size(); }
+    Sampler& sampler() { return *m_sampler; }
+    AccessibilitySupport& accessibility() { return *m_accessibility; }
+
+    // Purges old data, starts events, sampler and the minute's refresh.
+    void start();
+    // Closes and processes the open session, then stops everything.
+    void stop();
+    // Drops the open session, empties the database, forgets vocabulary and
+    // rules; sampling goes on.
+    void deleteAllLocalData();
+    void update(const Vocabulary& vocabulary);
+    // Matches the recent unmatched sessions again with the new rules.
+    void update(const QList<MatcherRule>& rules);
+
+    // What the sampler and the desktop report; called by them while started,
+    // or directly by a replay.
+    void handle(const Sample& sample);
+    void handle(const SamplerStatus& status);
+    void handle(SystemEvent event);
+
+    // Recomputes today's totals and unmatched groups.
+    void refresh();
+    // Matches the unmatched, not ignored sessions of the last 14 days again.
+    void rematchUnattributed();
+
+    // The rule assign would make for this evidence.
+    static std::pair<MatcherRule::Kind, QString> rule(const MatchInput& input);
+    // Settles an unmatched group with a rule for a project (absent: ignore
+    // such work). The rule goes to the service; when that fails it is kept
+    // locally and lastError says so. Never throws; gives the rule installed.
+    QCoro::Task<MatcherRule> assign(UnattributedGroup group, std::optional<QString> folderUuid);
+
+Q_SIGNALS:
+    void matcherChanged();
+    void statusChanged();
+    void todayByProjectChanged();
+    void unattributedChanged();
+    void todayUnattributedSecondsChanged();
+    void accessibilityGrantedChanged();
+    void lastErrorChanged();
+    // Any of the above.
+    void changed();
+    // The open session was closed for sleep, lock or log-out and processed:
+    // the time to flush uploads.
+    void sleepFlushRequested();
+
+private:
+    std::optional<SamplerStatus> gate() const;
+    void process(Session session);
+    // Writes the session with its block; throws, leaving nothing written.
+    void save(Session& session);
+    void saveUnsaved();
+    void keepUnsaved(Session session);
+    void closeOpenSession();
+    void purge();
+    void setMatcher(Matcher matcher);
+    void fail(const std::exception& error);
+    void setLastError(const QString& text);
+    template<typename T>
+    void publish(T& field, T value, void (Pipeline::*signal)());
+
+    Store& m_store;
+    APIClient& m_api;
+    SettingsModel& m_settings;
+    std::function<bool()> m_isSignedIn;
+    const Clock& m_clock;
+    SessionBuilder m_builder;
+    std::shared_ptr<SystemEventSource> m_events;
+    std::shared_ptr<AccessibilitySupport> m_accessibility;
+    std::unique_ptr<Sampler> m_sampler;
+    std::unique_ptr<Timer> m_refreshTimer;
+    std::deque<Session> m_unsaved;
+    bool m_started = false;
+
+    Matcher m_matcher;
+    SamplerStatus m_status = SamplerStatus::stopped();
+    QList<ProjectTotal> m_todayByProject;
+    QList<UnattributedGroup> m_unattributed;
+    double m_todayUnattributedSeconds = 0;
+    bool m_accessibilityGranted = false;
+    std::optional<QString> m_lastError;
+};
+
+} // namespace daxo

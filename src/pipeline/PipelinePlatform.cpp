@@ -1,0 +1,36 @@
+#include "pipeline/PipelinePlatform.h"
+
+#include "capture/LinuxWindowProbe.h"
+#include "capture/SystemEvents.h"
+#include "capture/X11Desktop.h"
+
+namespace daxo {
+
+namespace {
+
+class BlankDesktop final : public AccessTrust, public FrontApplicationSource, public WindowProbe, public IdleTimeSource {
+public:
+    bool isTrusted() override { return false; }
+    std::optional<FrontApplication> frontApplication() override { return std::nullopt; }
+    std::optional<AXWindowInfo> focusedWindow(qint32, bool) override { return std::nullopt; }
+    double idleSeconds() override { return 0; }
+};
+
+} // namespace
+
+PipelinePlatform PipelinePlatform::desktop(Scheduler& scheduler)
+{
+    // The accessibility check runs on the main thread: a display connection
+    // of its own, apart from the sampler's.
+    return {linuxSamplerPlatform(), std::make_shared<SystemEvents>(),
+            std::make_shared<DBusAccessibilitySupport>(std::make_shared<X11Desktop>(), scheduler)};
+}
+
+PipelinePlatform PipelinePlatform::inert()
+{
+    auto blank = std::make_shared<BlankDesktop>();
+    return {{blank, blank, blank, blank}, std::make_shared<ManualSystemEvents>(),
+            std::make_shared<StaticAccessibilitySupport>()};
+}
+
+} // namespace daxo

@@ -1,0 +1,35 @@
+#include "pipeline/Processing.h"
+
+#include "sessions/BlockBuilder.h"
+
+#include <algorithm>
+
+namespace daxo::processing {
+
+MatchInput matchInput(const Session& session)
+{
+    return {session.appName, session.bundleId, session.title, session.documentPath, session.url};
+}
+
+void apply(const MatchOutcome& outcome, Session& session)
+{
+    const bool matched = outcome.kind == MatchOutcome::Kind::Matched && outcome.result;
+    session.folderUuid = matched ? std::optional(outcome.result->folderUuid) : std::nullopt;
+    session.confidence = matched ? std::optional(outcome.result->confidence) : std::nullopt;
+    session.matchedTerms = matched ? outcome.result->matchedTerms : QStringList();
+    session.documentBasename = matched ? outcome.result->documentBasename : std::nullopt;
+    session.basis = matched ? std::optional(outcome.result->basis) : std::nullopt;
+    session.ignored = outcome.kind == MatchOutcome::Kind::Ignored;
+}
+
+FoldPlan planFold(const Session& session, const QList<ActivityBlock>& recent)
+{
+    BlockBuilder::FoldResult folded = BlockBuilder::fold(session, recent);
+    FoldPlan plan{{}, folded.blockId};
+    for (ActivityBlock& block : folded.blocks)
+        if (std::find(recent.begin(), recent.end(), block) == recent.end())
+            plan.changed.append(std::move(block));
+    return plan;
+}
+
+} // namespace daxo::processing

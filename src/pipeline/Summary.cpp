@@ -1,0 +1,106 @@
+#include "pipeline/Summary.h"
+
+#include "common/Clock.h"
+#include "matching/Characters.h"
+#include "matching/Paths.h"
+#include "pipeline/Processing.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace daxo::summary {
+
+namespace {
+
+const QString fallbackProjectName = QStringLiteral("Project");
+
+std::optional<QString> detailOf(const Session& session)
+{
+    if (session.documentPath && !session.documentPath->isEmpty()) {
+        const QString name = documentName(*session.documentPath);
+        if (!name.isEmpty())
+            return name;
+    }
+    if (session.url)
+        return site(*session.url);
+    return std::nullopt;
+}
+
+} // namespace
+
+QString documentName(const QString& path)
+{
+    return paths::lastComponent(paths::normalizedDocumentPath(path));
+}
+
+std::optional<QString> site(const QString& url)
+{
+    return MatchInput{{}, {}, {}, {}, url}.host();
+}
+
+QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDateTime& dayStart,
+                                  const Vocabulary& vocabulary)
+{
+    QList<ProjectTotal> totals;
+    QHash<QString, qsizetype> position;
+    for (const ActivityBlock& block : blocks) {
+        if (block.startedAt < dayStart)
+            continue;
+        auto it = position.find(block.folderUuid);
+        if (it == position.end()) {
+            it = position.insert(block.folderUuid, totals.size());
+            totals.append({block.folderUuid, vocabulary.projectName(block.folderUuid).value_or(fallbackProjectName),
+                           0, {}});
+        }
+        ProjectTotal& total = totals[*it];
+        total.seconds += secondsBetween(block.startedAt, block.endedAt);
+        if (!total.apps.contains(block.appName))
+            total.apps.append(block.appName);
+    }
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const ProjectTotal& a, const ProjectTotal& b) { return a.seconds > b.seconds; });
+    return totals;
+}
+
+QList<UnattributedGroup> unattributedGroups(const QList<Session>& sessions)
+{
+    QList<UnattributedGroup> groups;
+    QHash<QString, qsizetype> position;
+    for (const Session& session : sessions) {
+        const std::optional<QString> detail = detailOf(session);
+        const QString key = session.appName + QLatin1Char('|') + detail.value_or(QString());
+        auto it = position.find(key);
+        if (it == position.end()) {
+            it = position.insert(key, groups.size());
+            groups.append({key, session.appName, session.bundleId, detail, 0, {}, processing::matchInput(session)});
+        }
+        UnattributedGroup& group = groups[*it];
+        group.seconds += secondsBetween(session.startedAt, session.endedAt);
+        group.sessionIds.append(session.id);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const UnattributedGroup& a, const UnattributedGroup& b) { return a.seconds > b.seconds; });
+    return groups;
+}
+
+double totalSeconds(const QList<UnattributedGroup>& groups)
+{
+    double sum = 0;
+    for (const UnattributedGroup& g : groups)
+        sum += g.seconds;
+    return sum;
+}
+
+std::pair<MatcherRule::Kind, QString> ruleFor(const MatchInput& input)
+{
+    if (input.documentPath && !input.documentPath->isEmpty()) {
+        const QString name = documentName(*input.documentPath);
+        if (!name.isEmpty())
+            return {MatcherRule::Kind::Document, characters::lowered(name)};
+    }
+    if (const auto host = input.host())
+        return {MatcherRule::Kind::Domain, *host};
+    return {MatcherRule::Kind::App, characters::lowered(input.appName)};
+}
+
+} // namespace daxo::summary

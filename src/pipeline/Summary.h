@@ -1,0 +1,66 @@
+#pragma once
+
+#include "matching/Matcher.h"
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
+#include "sessions/ActivityBlock.h"
+#include "sessions/Session.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace daxo {
+
+// One project's time today.
+struct ProjectTotal {
+    QString folderUuid;
+    QString name;          // "Project" when the vocabulary does not know it
+    double seconds = 0;
+    QStringList apps;      // first appearance first
+
+    bool operator==(const ProjectTotal&) const = default;
+};
+
+// Today's unmatched sessions of one application and one document or site.
+struct UnattributedGroup {
+    QString key;           // appName "|" detail
+    QString appName;
+    std::optional<QString> bundleId;
+    std::optional<QString> detail;
+    double seconds = 0;
+    QStringList sessionIds;   // earliest first
+    MatchInput sample;        // the first session's evidence; assign derives its rule from it
+
+    bool operator==(const UnattributedGroup&) const = default;
+};
+
+// Today's summary and the rules made from unmatched work: pure functions.
+namespace summary {
+
+// The file name a document path names, percent-decoded and without "file://";
+// empty when it names none.
+QString documentName(const QString& path);
+// The lower-case host of an address without a leading "www."; absent when
+// there is none.
+std::optional<QString> site(const QString& url);
+
+// Totals of the blocks that started at or after dayStart, most time first;
+// names from the vocabulary.
+QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDateTime& dayStart,
+                                  const Vocabulary& vocabulary);
+// Sessions (earliest first) grouped by application and document or site,
+// most time first, equal times in order of first appearance.
+QList<UnattributedGroup> unattributedGroups(const QList<Session>& sessions);
+double totalSeconds(const QList<UnattributedGroup>& groups);
+
+// The rule assign makes for the evidence: its document, else its site,
+// else its application.
+std::pair<MatcherRule::Kind, QString> ruleFor(const MatchInput& input);
+
+} // namespace summary
+
+} // namespace daxo

@@ -1,0 +1,91 @@
+// Today's totals, the groups of unmatched work and the rules made from them.
+#include "pipeline/Summary.h"
+
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+namespace {
+
+const QDateTime dayStart = QDateTime(QDate(2026, 3, 2), QTime(0, 0), Qt::UTC);
+
+ActivityBlock block(const QString& folder, const QString& app, int startMinute, int minutes)
+{
+    ActivityBlock b;
+    b.clientBlockId = QStringLiteral("%1-%2").arg(folder).arg(startMinute);
+    b.folderUuid = folder;
+    b.appName = app;
+    b.startedAt = dayStart.addSecs(startMinute * 60);
+    b.endedAt = b.startedAt.addSecs(minutes * 60);
+    return b;
+}
+
+Session session(const QString& id, const QString& app, int seconds, std::optional<QString> document,
+                std::optional<QString> url)
+{
+    Session s;
+    s.id = id;
+    s.appName = app;
+    s.documentPath = std::move(document);
+    s.url = std::move(url);
+    s.startedAt = dayStart.addSecs(3600);
+    s.endedAt = s.startedAt.addSecs(seconds);
+    return s;
+}
+
+TEST(Summary, ProjectTotalsAddBlocksOfTodayWithAppsInOrderAndNameUnknownProjects)
+{
+    Vocabulary vocabulary;
+    vocabulary.projects = {{QStringLiteral("A"), QStringLiteral("Alder House"), std::nullopt}};
+    vocabulary.rebuild();
+    const QList<ActivityBlock> blocks = {block("B", "Firefox", -120, 60), block("A", "Draw", 60, 30),
+                                         block("B", "Firefox", 90, 10), block("A", "Firefox", 120, 45)};
+    EXPECT_EQ(summary::projectTotals(blocks, dayStart, vocabulary),
+              (QList<ProjectTotal>{{"A", "Alder House", 4500, {"Draw", "Firefox"}}, {"B", "Project", 600, {"Firefox"}}}));
+}
+
+TEST(Summary, UnattributedGroupsByDocumentNameOrSiteMostTimeFirst)
+{
+    const QList<Session> sessions = {
+        session("1", "Draw", 600, "file:///x/Plan%20A.pdf", std::nullopt),
+        session("2", "Firefox", 300, std::nullopt, "https://WWW.Example.COM/a"),
+        session("3", "Draw", 300, "/y/Plan A.pdf", std::nullopt),
+        session("4", "Terminal", 300, "", std::nullopt),
+        session("5", "Firefox", 300, std::nullopt, "https://example.com/b"),
+        session("6", "Gimp", 300, std::nullopt, std::nullopt),
+    };
+    const QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
+    QStringList keys;
+    for (const UnattributedGroup& g : groups)
+        keys.append(g.key + u'=' + QString::number(g.seconds));
+    EXPECT_EQ(keys, (QStringList{"Draw|Plan A.pdf=900", "Firefox|example.com=600", "Terminal|=300", "Gimp|=300"}));
+    EXPECT_EQ(groups[0].sessionIds, (QStringList{"1", "3"}));
+    EXPECT_EQ(groups[0].sample.documentPath, QStringLiteral("file:///x/Plan%20A.pdf"));
+    EXPECT_EQ(groups[1].detail, QStringLiteral("example.com"));
+    EXPECT_FALSE(groups[2].detail);
+    EXPECT_EQ(summary::totalSeconds(groups), 2100);
+}
+
+TEST(Summary, RuleForPicksDocumentThenSiteThenApplication)
+{
+    struct Case {
+        std::optional<QString> document;
+        std::optional<QString> url;
+        MatcherRule::Kind kind;
+        QString pattern;
+    };
+    const Case cases[] = {
+        {"/a/Site Plan.PDF", "https://x.example/", MatcherRule::Kind::Document, "site plan.pdf"},
+        {"file:///a/Site%20Plan.pdf", std::nullopt, MatcherRule::Kind::Document, "site plan.pdf"},
+        {"", "https://www.Harbor.example/p", MatcherRule::Kind::Domain, "harbor.example"},
+        {std::nullopt, "not an address", MatcherRule::Kind::App, "firefox esr"},
+        {std::nullopt, std::nullopt, MatcherRule::Kind::App, "firefox esr"},
+    };
+    for (const Case& c : cases) {
+        const MatchInput input{QStringLiteral("Firefox ESR"), std::nullopt, QString(), c.document, c.url};
+        EXPECT_EQ(summary::ruleFor(input), std::pair(c.kind, c.pattern))
+            << c.document.value_or("-").toStdString() << " " << c.url.value_or("-").toStdString();
+    }
+}
+
+} // namespace
