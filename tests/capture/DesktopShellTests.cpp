@@ -173,20 +173,30 @@ TEST_F(GnomeShellLayer, FocusedWindowThroughTheExtension)
     EXPECT_EQ(tick().focusedWindow(4242, false), std::nullopt);
 }
 
-TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtension)
+TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
 {
+    using State = GnomeDesktop::ExtensionState;
     ASSERT_TRUE(m_shell->send({{"idleMsecs", 4200}}));
     EXPECT_DOUBLE_EQ(tick().idleSeconds(), 4.2);
+    EXPECT_EQ(m_desktop->extensionState(), State::Enabled);
 
     ASSERT_TRUE(m_shell->send({{"enable", false}, {"focus", QJsonObject{{"title", "Hidden"}, {"pid", 9}}}}));
     EXPECT_FALSE(m_desktop->isTrusted());
     EXPECT_EQ(m_desktop->frontApplication(), std::nullopt);
-    ASSERT_TRUE(m_shell->send({{"enable", true}}));
+    EXPECT_EQ(m_desktop->extensionState(), State::Disabled);
+    EXPECT_TRUE(m_desktop->enableExtension());
     EXPECT_TRUE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->focusedWindow(9, false)->title, "Hidden");
+
+    ASSERT_TRUE(m_shell->send({{"enable", false}, {"installed", false}}));
+    EXPECT_EQ(m_desktop->extensionState(), State::NotInstalled);
+    EXPECT_FALSE(m_desktop->enableExtension());
+    EXPECT_FALSE(m_desktop->isTrusted());
 
     m_shell.reset();   // GNOME Shell gone: each read gives up quickly
     EXPECT_FALSE(m_desktop->isTrusted());
     EXPECT_EQ(m_desktop->idleSeconds(), 0);
+    EXPECT_EQ(m_desktop->extensionState(), State::ShellNotAnswering);
 }
 
 TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)

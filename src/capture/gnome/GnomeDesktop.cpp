@@ -2,7 +2,7 @@
 
 #include "capture/ApplicationIdentity.h"
 
-#include <QDBusMessage>
+#include <QDBusArgument>
 #include <QDBusReply>
 
 namespace daxo {
@@ -57,6 +57,42 @@ std::optional<AXWindowInfo> GnomeDesktop::focusedWindow(qint32 pid, bool)
     if (windowPid && pid && windowPid != pid)
         return std::nullopt;
     return AXWindowInfo{w->value("title").toString(), std::nullopt, w->value("fullscreen").toBool(), std::nullopt};
+}
+
+QDBusMessage GnomeDesktop::callExtensions(const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(shellService, QStringLiteral("/org/gnome/Shell"),
+                                                       QStringLiteral("org.gnome.Shell.Extensions"), method);
+    call.setArguments({QString::fromLatin1(extensionUuid)});
+    return m_bus.call(call, QDBus::Block, callTimeoutMsecs);
+}
+
+GnomeDesktop::ExtensionState GnomeDesktop::extensionState()
+{
+    const QDBusMessage reply = callExtensions(QStringLiteral("GetExtensionInfo"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return ExtensionState::ShellNotAnswering;
+    QVariantMap info;
+    reply.arguments().first().value<QDBusArgument>() >> info;
+    if (info.isEmpty())
+        return ExtensionState::NotInstalled;
+    // GNOME Shell's ExtensionState: 1 enabled, 3 error, 4 out of date.
+    switch (int(info.value(QStringLiteral("state")).toDouble())) {
+    case 1:
+        return ExtensionState::Enabled;
+    case 3:
+    case 4:
+        return ExtensionState::Failed;
+    default:
+        return ExtensionState::Disabled;
+    }
+}
+
+bool GnomeDesktop::enableExtension()
+{
+    const QDBusReply<bool> reply = callExtensions(QStringLiteral("EnableExtension"));
+    m_lastAge.invalidate();
+    return reply.isValid() && reply.value();
 }
 
 } // namespace daxo

@@ -5,6 +5,7 @@
 #include "capture/WindowInfo.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QVariantMap>
 #include <memory>
@@ -36,10 +37,19 @@ public:
     // The focused window when it belongs to `pid` (or tells no pid).
     std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override;
 
+    // What GNOME Shell says of the extension, for telling the user what to
+    // do when windows cannot be read.
+    enum class ExtensionState { ShellNotAnswering, NotInstalled, Disabled, Enabled, Failed };
+    ExtensionState extensionState();
+    // Asks GNOME Shell to enable the installed extension; false when it
+    // refuses or is not there.
+    bool enableExtension();
+
 private:
     // The extension's answer: empty when no window has the focus, absent
     // when the extension does not answer.
     std::optional<QVariantMap> focused();
+    QDBusMessage callExtensions(const QString& method);
 
     std::shared_ptr<const DesktopEntries> m_entries;
     QDBusConnection m_bus;

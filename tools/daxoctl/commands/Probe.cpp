@@ -5,6 +5,7 @@
 
 #include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
+#include "capture/gnome/GnomeDesktop.h"
 #include "storage/SettingsModel.h"
 
 #include <QCoreApplication>
@@ -59,8 +60,28 @@ QString line(const Tick& t)
     return jsonObjectText(texts);
 }
 
+QString gnomeAdvice(GnomeDesktop* gnome)
+{
+    switch (gnome ? gnome->extensionState() : GnomeDesktop::ExtensionState::ShellNotAnswering) {
+    case GnomeDesktop::ExtensionState::NotInstalled:
+        return QStringLiteral("the DAXO Activity extension of GNOME Shell is not installed (see the README's Desktops section)");
+    case GnomeDesktop::ExtensionState::Disabled:
+        return QStringLiteral("the DAXO Activity extension of GNOME Shell is not enabled: "
+                              "gnome-extensions enable %1")
+            .arg(GnomeDesktop::extensionUuid);
+    case GnomeDesktop::ExtensionState::Failed:
+        return QStringLiteral("GNOME Shell could not start the DAXO Activity extension: "
+                              "gnome-extensions info %1 tells why")
+            .arg(GnomeDesktop::extensionUuid);
+    case GnomeDesktop::ExtensionState::ShellNotAnswering:
+    case GnomeDesktop::ExtensionState::Enabled:
+        break;
+    }
+    return QStringLiteral("this needs GNOME Shell with the DAXO Activity extension enabled");
+}
+
 // What the chosen desktop layer needs before it can read windows.
-QString accessAdvice(DesktopKind desktop)
+QString accessAdvice(DesktopKind desktop, const Sampler::Platform& platform)
 {
     switch (desktop) {
     case DesktopKind::Wlroots:
@@ -70,7 +91,7 @@ QString accessAdvice(DesktopKind desktop)
     case DesktopKind::Kde:
         return QStringLiteral("this needs KWin on the session bus, with scripting enabled");
     case DesktopKind::Gnome:
-        return QStringLiteral("this needs the DAXO Activity extension of GNOME Shell, installed and enabled");
+        return gnomeAdvice(dynamic_cast<GnomeDesktop*>(platform.trust.get()));
     case DesktopKind::X11:
         break;
     }
@@ -123,7 +144,7 @@ int run(const QStringList& arguments)
 
     probeOnce();
     if (tick.status == SamplerStatus::needsAccessibility())
-        err(QStringLiteral("window information cannot be read: ") + accessAdvice(desktop));
+        err(QStringLiteral("window information cannot be read: ") + accessAdvice(desktop, platform));
     if (!watch)
         return 0;
     QTimer timer;
