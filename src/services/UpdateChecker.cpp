@@ -1,0 +1,111 @@
+#include "services/UpdateChecker.h"
+
+#include "services/Published.h"
+#include "services/Version.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace daxo {
+
+namespace {
+
+// The feed is outside input: only a web address is handed to the browser,
+// never a local file or another program's scheme.
+std::optional<QUrl> downloadUrl(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+UpdateChecker::UpdateChecker(APIClient& api, Scheduler& scheduler, UpdatePrompts* prompts, const Clock& clock,
+                             QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_scheduler(scheduler)
+    , m_prompts(prompts)
+    , m_clock(clock)
+{
+}
+
+UpdateChecker::~UpdateChecker() = default;
+
+void UpdateChecker::start()
+{
+    // New timers replace the old ones, so a repeated start never leaves two
+    // daily checks running.
+    m_firstCheck = m_scheduler.createTimer();
+    connect(m_firstCheck.get(), &Timer::timeout, this, [this] { check(false); });
+    m_firstCheck->start(firstCheckDelay, false);
+    m_timer = m_scheduler.createTimer();
+    connect(m_timer.get(), &Timer::timeout, this, [this] { check(false); });
+    m_timer->start(timerPeriod, true);
+}
+
+QCoro::Task<> UpdateChecker::check(bool interactive)
+{
+    const QPointer<UpdateChecker> self(this);
+    std::optional<wire::AppcastEntry> entry;
+    QString error;
+    try {
+        entry = co_await m_api.fetchAppcast();
+    } catch (const APIError& e) {
+        error = e.text();
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (!entry) {
+        publish(this, m_lastError, std::optional<QString>(error), &UpdateChecker::lastErrorChanged);
+        if (interactive && m_prompts)
+            m_prompts->reportCheckFailed(failureAlert(error));
+        co_return;
+    }
+    publish(this, m_lastCheckAt, std::optional<QDateTime>(m_clock.now()), &UpdateChecker::lastCheckAtChanged);
+    publish(this, m_lastError, std::optional<QString>(), &UpdateChecker::lastErrorChanged);
+    if (version::isNewer(entry->version, APIClient::appVersion())) {
+        publish(this, m_available, entry, &UpdateChecker::availableChanged);
+        offer(*entry);
+        co_return;
+    }
+    publish(this, m_available, std::optional<wire::AppcastEntry>(), &UpdateChecker::availableChanged);
+    if (interactive && m_prompts)
+        m_prompts->reportUpToDate(upToDateAlert(APIClient::appVersion()));
+}
+
+void UpdateChecker::offer(const wire::AppcastEntry& entry)
+{
+    if (!m_prompts)
+        return;
+    if (m_prompts->offerUpdate(offerAlert(entry, APIClient::appVersion()), entry) != UpdatePrompts::Answer::download)
+        return;
+    if (const auto url = downloadUrl(entry.url))
+        QDesktopServices::openUrl(*url);
+}
+
+UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry, const QString& appVersion)
+{
+    const QString notes = entry.notes.value_or(QString());
+    return {QStringLiteral("DAXO ") + entry.version + QStringLiteral(" is available"),
+            notes.isEmpty() ? QStringLiteral("You have ") + appVersion + QStringLiteral(".") : notes};
+}
+
+UpdateAlert UpdateChecker::upToDateAlert(const QString& appVersion)
+{
+    return {QStringLiteral("You're up to date"), QStringLiteral("DAXO ") + appVersion + QStringLiteral(" is the latest version.")};
+}
+
+UpdateAlert UpdateChecker::failureAlert(const QString& errorText)
+{
+    return {QStringLiteral("Couldn't check for updates"), errorText};
+}
+
+} // namespace daxo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "backend/APIClient.h"
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "services/UpdatePrompts.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace daxo {
+
+// Tells the user when a newer version has been published: reads the update
+// feed ten seconds after start, then daily, and when the user asks. Nothing is
+// installed; "Download" opens the feed's address in the browser. Main thread only.
+class UpdateChecker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::optional<daxo::wire::AppcastEntry> available READ available NOTIFY availableChanged)
+    Q_PROPERTY(std::optional<QDateTime> lastCheckAt READ lastCheckAt NOTIFY lastCheckAtChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+
+public:
+    static constexpr double firstCheckDelay = 10;
+    static constexpr double timerPeriod = 86400;
+
+    // `prompts` may be absent (set later): offers are then declined unseen.
+    UpdateChecker(APIClient& api, Scheduler& scheduler, UpdatePrompts* prompts = nullptr,
+                  const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+    ~UpdateChecker() override;
+
+    void setPrompts(UpdatePrompts* prompts) { m_prompts = prompts; }
+
+    // Schedules the first check and the daily timer. Calling it again drops
+    // the pending ones and schedules both anew.
+    void start();
+    // Never fails: errors go to lastError and, when interactive, to the user.
+    QCoro::Task<> check(bool interactive);
+    // Shows the offer and opens the download when the user chooses it.
+    void offer(const wire::AppcastEntry& entry);
+
+    // Texts of the three alerts.
+    static UpdateAlert offerAlert(const wire::AppcastEntry& entry, const QString& appVersion);
+    static UpdateAlert upToDateAlert(const QString& appVersion);
+    static UpdateAlert failureAlert(const QString& errorText);
+
+    // The newer version found by the last successful check.
+    std::optional<wire::AppcastEntry> available() const { return m_available; }
+    std::optional<QDateTime> lastCheckAt() const { return m_lastCheckAt; }
+    std::optional<QString> lastError() const { return m_lastError; }
+
+Q_SIGNALS:
+    void availableChanged(const std::optional<daxo::wire::AppcastEntry>& available);
+    void lastCheckAtChanged(const std::optional<QDateTime>& lastCheckAt);
+    void lastErrorChanged(const std::optional<QString>& lastError);
+
+private:
+    APIClient& m_api;
+    Scheduler& m_scheduler;
+    UpdatePrompts* m_prompts;
+    const Clock& m_clock;
+    std::unique_ptr<Timer> m_firstCheck;
+    std::unique_ptr<Timer> m_timer;
+    std::optional<wire::AppcastEntry> m_available;
+    std::optional<QDateTime> m_lastCheckAt;
+    std::optional<QString> m_lastError;
+};
+
+} // namespace daxo

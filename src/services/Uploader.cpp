@@ -1,0 +1,160 @@
+#include "services/Uploader.h"
+
+#include "services/Backoff.h"
+#include "services/Published.h"
+
+#include <QLoggingCategory>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+namespace daxo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUpload, "daxo.upload", QtWarningMsg)
+
+// The sent blocks whose stored row is still the one that was sent. A block the
+// pipeline changed while the request was out keeps its dirty mark, so the
+// change is sent too instead of being marked as delivered.
+QSet<QString> unchangedSince(const QList<ActivityBlock>& sent, const QList<ActivityBlock>& stored)
+{
+    QHash<QString, const ActivityBlock*> byId;
+    for (const ActivityBlock& block : stored)
+        byId.insert(block.clientBlockId, &block);
+    QSet<QString> unchanged;
+    for (const ActivityBlock& block : sent)
+        if (const ActivityBlock* now = byId.value(block.clientBlockId); now && *now == block)
+            unchanged.insert(block.clientBlockId);
+    return unchanged;
+}
+
+} // namespace
+
+Uploader::Uploader(Store& store, APIClient& api, Keychain& keychain, Scheduler& scheduler, const Clock& clock,
+                   QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_api(api)
+    , m_keychain(keychain)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_backoff(scheduler.createTimer())
+{
+}
+
+Uploader::~Uploader() = default;
+
+void Uploader::start()
+{
+    m_timer = m_scheduler.createTimer();
+    connect(m_timer.get(), &Timer::timeout, this, [this] { flush(QStringLiteral("timer"), false); });
+    m_timer->start(timerPeriod, true);
+    flush(QStringLiteral("start"), false);
+}
+
+void Uploader::stop()
+{
+    m_timer.reset();
+}
+
+QCoro::Task<bool> Uploader::flush(QString reason, bool force)
+{
+    qCDebug(lcUpload) << "attempt" << reason << (force ? "forced" : "");
+    if (m_inFlight)
+        co_return false;
+    if (!force && m_backoff->isActive())
+        co_return false;
+    if (!m_keychain.get(Keychain::Key::refresh) || !m_keychain.get(Keychain::Key::deviceUuid))
+        co_return true;
+
+    setInFlight(true);
+    const QPointer<Uploader> self(this);
+    std::optional<APIError> apiError;
+    std::optional<QString> failure;
+    try {
+        const QList<ActivityBlock> blocks = m_store.dirtyUploadableBlocks(batchSize);
+        setPendingCount(int(blocks.size()));
+        if (!blocks.isEmpty()) {
+            const wire::IngestOut answer = co_await m_api.uploadBlocks(blocks);
+            if (self) {
+                const Batch batch = record(blocks, answer);
+                succeed();
+                Q_EMIT batchSent(batch);
+            }
+        }
+    } catch (const APIError& e) {
+        apiError = e;
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return false;
+    if (failure)
+        fail(apiError, *failure);
+    setInFlight(false);
+    co_return !failure && m_pendingCount == 0;
+}
+
+Uploader::Batch Uploader::record(const QList<ActivityBlock>& sent, const wire::IngestOut& answer)
+{
+    const QSet<QString> unchanged = unchangedSince(sent, m_store.dirtyUploadableBlocks(batchSize));
+    QSet<QString> rejected;
+    QList<BlockRejection> rejections;
+    for (const wire::IngestOut::Rejected& r : answer.rejected) {
+        rejected.insert(r.clientBlockId);
+        if (unchanged.contains(r.clientBlockId))
+            rejections.append({r.clientBlockId, r.reason});
+    }
+    QStringList accepted;
+    int acceptedCount = 0;
+    for (const ActivityBlock& block : sent) {
+        if (rejected.contains(block.clientBlockId))
+            continue;
+        ++acceptedCount;
+        if (unchanged.contains(block.clientBlockId))
+            accepted.append(block.clientBlockId);
+    }
+
+    m_store.markUploaded(accepted, m_clock.now());
+    m_store.markRejected(rejections);
+    return {int(sent.size()), acceptedCount, int(sent.size()) - acceptedCount};
+}
+
+void Uploader::succeed()
+{
+    m_failures = 0;
+    m_backoff->stop();
+    publish(this, m_lastUploadAt, std::optional<QDateTime>(m_clock.now()), &Uploader::lastUploadAtChanged);
+    publish(this, m_lastError, std::optional<QString>(), &Uploader::lastErrorChanged);
+    publish(this, m_deviceRevoked, false, &Uploader::deviceRevokedChanged);
+    int remaining = 0;
+    try {
+        remaining = int(m_store.dirtyUploadableBlocks(batchSize).size());
+    } catch (const std::exception&) {
+        // The upload itself went through; only the count is unknown.
+    }
+    setPendingCount(remaining);
+}
+
+void Uploader::fail(const std::optional<APIError>& apiError, const QString& text)
+{
+    if (apiError && apiError->kind() == APIError::Kind::deviceRevoked)
+        publish(this, m_deviceRevoked, true, &Uploader::deviceRevokedChanged);
+    ++m_failures;
+    m_backoff->start(backoff::delaySeconds(m_failures - 1), false);
+    publish(this, m_lastError, std::optional<QString>(text), &Uploader::lastErrorChanged);
+}
+
+void Uploader::setInFlight(bool inFlight)
+{
+    publish(this, m_inFlight, inFlight, &Uploader::inFlightChanged);
+}
+
+void Uploader::setPendingCount(int count)
+{
+    publish(this, m_pendingCount, count, &Uploader::pendingCountChanged);
+}
+
+} // namespace daxo

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "backend/APIClient.h"
+#include "backend/Keychain.h"
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "storage/Store.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace daxo {
+
+// Moves finished activity blocks from the local database to the service's
+// ledger: every ten minutes, once on start, and whenever asked. Blocks stay in
+// the database until the service has taken them; failures back off from 60 to
+// 1800 seconds on the continuous clock. Main thread only.
+class Uploader : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    Q_PROPERTY(bool deviceRevoked READ deviceRevoked NOTIFY deviceRevokedChanged)
+    Q_PROPERTY(std::optional<QDateTime> lastUploadAt READ lastUploadAt NOTIFY lastUploadAtChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+
+public:
+    static constexpr int batchSize = 500;
+    static constexpr double timerPeriod = 600;
+
+    // What the service made of one request.
+    struct Batch {
+        int sent = 0;
+        int accepted = 0;
+        int rejected = 0;
+        bool operator==(const Batch&) const = default;
+    };
+
+    Uploader(Store& store, APIClient& api, Keychain& keychain, Scheduler& scheduler,
+             const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+    ~Uploader() override;
+
+    // Starts the ten-minute timer (replacing a running one) and one attempt now.
+    void start();
+    // Stops the timer, as signing out does; a running attempt finishes.
+    void stop();
+
+    // One attempt; `reason` names the trigger and does not change it. A forced
+    // attempt ignores the backoff. True when nothing is left to send (also
+    // when signed out or unregistered); false when another attempt runs, the
+    // backoff holds, the attempt failed or another batch is waiting.
+    QCoro::Task<bool> flush(QString reason, bool force);
+
+    bool inFlight() const { return m_inFlight; }
+    // Blocks waiting, as last counted (at most one batch).
+    int pendingCount() const { return m_pendingCount; }
+    bool deviceRevoked() const { return m_deviceRevoked; }
+    std::optional<QDateTime> lastUploadAt() const { return m_lastUploadAt; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    // Consecutive failed attempts.
+    int failures() const { return m_failures; }
+
+Q_SIGNALS:
+    void inFlightChanged(bool inFlight);
+    void pendingCountChanged(int pendingCount);
+    void deviceRevokedChanged(bool deviceRevoked);
+    void lastUploadAtChanged(const std::optional<QDateTime>& lastUploadAt);
+    void lastErrorChanged(const std::optional<QString>& lastError);
+    // After the service answered a request and the answer was recorded.
+    void batchSent(const daxo::Uploader::Batch& batch);
+
+private:
+    // Marks what the service accepted and rejected; throws on a database failure.
+    Batch record(const QList<ActivityBlock>& sent, const wire::IngestOut& answer);
+    void succeed();
+    void fail(const std::optional<APIError>& apiError, const QString& text);
+    void setInFlight(bool inFlight);
+    void setPendingCount(int count);
+
+    Store& m_store;
+    APIClient& m_api;
+    Keychain& m_keychain;
+    Scheduler& m_scheduler;
+    const Clock& m_clock;
+    std::unique_ptr<Timer> m_timer;
+    // Armed after a failure; unforced attempts wait while it runs.
+    std::unique_ptr<Timer> m_backoff;
+    bool m_inFlight = false;
+    int m_pendingCount = 0;
+    bool m_deviceRevoked = false;
+    std::optional<QDateTime> m_lastUploadAt;
+    std::optional<QString> m_lastError;
+    int m_failures = 0;
+};
+
+} // namespace daxo

@@ -1,0 +1,67 @@
+#include "ServiceFixture.h"
+
+#include "backend/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace daxo::test {
+
+void ServiceFixture::SetUpTestSuite()
+{
+    s_service = new DevServiceProcess;
+    s_service->start({"--test-controls", "--seed", DAXO_SERVICES_TEST_SEED});
+}
+
+void ServiceFixture::TearDownTestSuite()
+{
+    delete s_service;
+    s_service = nullptr;
+}
+
+ServiceConfig ServiceFixture::config()
+{
+    const QString url = QString::fromStdString(s_service->url());
+    return {url, url, std::nullopt};
+}
+
+void ServiceFixture::signIn()
+{
+    const QString address = QString::fromLatin1(email);
+    waitForTask(api.requestOTP(address));
+    waitForTask(api.verifyOTP(address, QString::fromStdString(s_service->waitForOtp(email))));
+    waitForTask(api.registerDevice(QStringLiteral("test device")));
+}
+
+ActivityBlock uploadableBlock(int i, const QString& folder)
+{
+    ActivityBlock b;
+    b.clientBlockId = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+    b.startedAt = QDateTime::fromSecsSinceEpoch(1767225600 + qint64(i) * 600, Qt::UTC);
+    b.endedAt = b.startedAt.addSecs(400);
+    b.appName = QStringLiteral("Figma");
+    b.appCategory = QStringLiteral("design");
+    b.folderUuid = folder;
+    b.confidence = 0.8;
+    b.matchedTerms = {QStringLiteral("smith")};
+    b.weightedConfidenceSeconds = 320;
+    return b;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeout.count())
+            return false;
+        // Wake at least every few milliseconds to look again.
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace daxo::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "backend/APIClient.h"
+#include "backend/Keychain.h"
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "sessions/ActivityBlock.h"
+#include "support/DevService.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace daxo::test {
+
+// A test of a background service against the real daxo-devservice: one
+// service process per suite; each test has its own manual clock and
+// scheduler, its own memory keychain and so its own device.
+class ServiceFixture : public ::testing::Test {
+protected:
+    static constexpr const char* email = "studio@example.test";
+    static constexpr const char* blocksPath = "/ledger/activity-blocks/";
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    // Signs in as the seeded studio account and registers this device.
+    void signIn();
+    QString databasePath() const { return m_dir.filePath(QStringLiteral("activity.sqlite")); }
+
+    static DevServiceProcess& service() { return *s_service; }
+    static ServiceConfig config();
+
+    ManualClock clock;
+    ManualScheduler scheduler{&clock};
+    Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
+    APIClient api{config(), keychain, APIClient::Options{std::chrono::seconds(10), &clock}};
+
+private:
+    static inline DevServiceProcess* s_service = nullptr;
+    QTemporaryDir m_dir;
+};
+
+// An uploadable block (400 seconds, confidence 0.8) of `folder`, the i-th of a day.
+ActivityBlock uploadableBlock(int i, const QString& folder = QStringLiteral("F-SMITH"));
+
+// Runs the event loop until `condition` holds; false when `timeout` passes first.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+} // namespace daxo::test

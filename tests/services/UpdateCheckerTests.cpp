@@ -1,0 +1,210 @@
+#include "backend/APIClient.h"
+#include "backend/WaitFor.h"
+#include "services/UpdateChecker.h"
+#include "support/DevService.h"
+
+#include "ServiceFixture.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+namespace {
+
+class RecordingPrompts final : public UpdatePrompts {
+public:
+    Answer offerUpdate(const UpdateAlert& alert, const wire::AppcastEntry&) override
+    {
+        offers.append(alert);
+        return answer;
+    }
+    void reportUpToDate(const UpdateAlert& alert) override { upToDate.append(alert); }
+    void reportCheckFailed(const UpdateAlert& alert) override { failures.append(alert); }
+
+    Answer answer = Answer::later;
+    QList<UpdateAlert> offers;
+    QList<UpdateAlert> upToDate;
+    QList<UpdateAlert> failures;
+};
+
+// Stands in for the browser: records what would have been opened.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    Browser()
+    {
+        for (const char* scheme : {"https", "http", "file", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~Browser() override
+    {
+        for (const char* scheme : {"https", "http", "file", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+constexpr const char* feedPath = "/download/daxo-activity-appcast.json";
+const QString current = APIClient::appVersion();
+
+class UpdateCheckerTest : public ::testing::Test {
+protected:
+    // Serves `appcast` as the update feed; none answers 404.
+    void serve(const std::optional<QJsonObject>& appcast)
+    {
+        QJsonObject seed;
+        if (appcast)
+            seed.insert(QStringLiteral("appcast"), *appcast);
+        const QString path = dir.filePath(QStringLiteral("seed.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(seed).toJson());
+        file.close();
+        service.start({"--test-controls", "--seed", path.toStdString()});
+        const QString url = QString::fromStdString(service.url());
+        api = std::make_unique<APIClient>(ServiceConfig{url, url, std::nullopt}, keychain,
+                                          APIClient::Options{std::chrono::seconds(10), &clock});
+        checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock);
+    }
+    static QJsonObject feed(const QString& version, const QString& url = QStringLiteral("https://example.test/daxo.tar.gz"),
+                            std::optional<QString> notes = std::nullopt)
+    {
+        QJsonObject entry{{"version", version}, {"url", url}};
+        if (notes)
+            entry.insert(QStringLiteral("notes"), *notes);
+        return entry;
+    }
+    void check(bool interactive) { waitForTask(checker->check(interactive)); }
+    long feedRequests() const { return service.requestCount(feedPath); }
+
+    QTemporaryDir dir;
+    test::DevServiceProcess service;
+    ManualClock clock;
+    ManualScheduler scheduler{&clock};
+    Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
+    std::unique_ptr<APIClient> api;
+    RecordingPrompts prompts;
+    Browser browser;
+    std::unique_ptr<UpdateChecker> checker;
+};
+
+TEST_F(UpdateCheckerTest, ANewerVersionIsOfferedOnEveryCheck)
+{
+    serve(feed(QStringLiteral("1.4.1"), QStringLiteral("https://example.test/daxo.tar.gz"), QStringLiteral("Faster sync.")));
+    check(false);
+    const UpdateAlert expected{QStringLiteral("DAXO 1.4.1 is available"), QStringLiteral("Faster sync.")};
+    EXPECT_EQ(prompts.offers, QList<UpdateAlert>{expected});
+    EXPECT_EQ(checker->available(), (wire::AppcastEntry{QStringLiteral("1.4.1"), QStringLiteral("https://example.test/daxo.tar.gz"),
+                                                        QStringLiteral("Faster sync.")}));
+    EXPECT_EQ(checker->lastCheckAt(), clock.now());
+    EXPECT_FALSE(checker->lastError());
+    EXPECT_TRUE(browser.opened.isEmpty()) << "Later opens nothing";
+
+    prompts.answer = UpdatePrompts::Answer::download;
+    check(true);
+    EXPECT_EQ(prompts.offers.size(), 2);
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
+    EXPECT_TRUE(prompts.upToDate.isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, EmptyOrMissingNotesNameTheRunningVersion)
+{
+    for (const std::optional<QString>& notes : {std::optional<QString>(QString()), std::optional<QString>()}) {
+        const UpdateAlert alert = UpdateChecker::offerAlert(
+            wire::AppcastEntry{QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), notes}, current);
+        EXPECT_EQ(alert.message, QStringLiteral("DAXO 2.0-rc1 is available"));
+        EXPECT_EQ(alert.informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
+    }
+    serve(feed(QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), QString()));
+    check(false);
+    ASSERT_EQ(prompts.offers.size(), 1);
+    EXPECT_EQ(prompts.offers.first().informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
+}
+
+TEST_F(UpdateCheckerTest, TheSameVersionIsUpToDateAndOnlyAManualCheckSaysSo)
+{
+    // "0.1" is the running 0.1.0 without its trailing zero.
+    serve(feed(QStringLiteral("0.1")));
+    check(false);
+    EXPECT_TRUE(prompts.upToDate.isEmpty());
+    check(true);
+    EXPECT_EQ(prompts.upToDate, (QList<UpdateAlert>{{QStringLiteral("You're up to date"),
+                                                      QStringLiteral("DAXO ") + current
+                                                          + QStringLiteral(" is the latest version.")}}));
+    EXPECT_TRUE(prompts.offers.isEmpty());
+    EXPECT_FALSE(checker->available());
+    EXPECT_EQ(checker->lastCheckAt(), clock.now());
+}
+
+TEST_F(UpdateCheckerTest, AMissingFeedIsAnErrorShownOnlyForAManualCheck)
+{
+    serve(std::nullopt);
+    check(false);
+    EXPECT_EQ(checker->lastError(), QStringLiteral("HTTP 404: appcast"));
+    EXPECT_TRUE(prompts.failures.isEmpty());
+    EXPECT_FALSE(checker->lastCheckAt());
+    check(true);
+    EXPECT_EQ(prompts.failures,
+              (QList<UpdateAlert>{{QStringLiteral("Couldn't check for updates"), QStringLiteral("HTTP 404: appcast")}}));
+    EXPECT_TRUE(prompts.offers.isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, AFailureKeepsTheLastFoundVersion)
+{
+    serve(feed(QStringLiteral("1.4.1")));
+    check(false);
+    const auto found = checker->available();
+    const auto at = checker->lastCheckAt();
+    ASSERT_TRUE(found);
+    clock.advance(60);
+    service.failNext(feedPath, 500, "down");
+    check(false);
+    EXPECT_EQ(checker->available(), found);
+    EXPECT_EQ(checker->lastCheckAt(), at);
+    EXPECT_EQ(checker->lastError(), QStringLiteral("HTTP 500: appcast"));
+}
+
+TEST_F(UpdateCheckerTest, DownloadOpensOnlyAWebAddress)
+{
+    prompts.answer = UpdatePrompts::Answer::download;
+    serve(std::nullopt);
+    for (const char* url : {"file:///etc/passwd", "mailto:someone@example.test", "not a url", "", "https://"}) {
+        checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QString::fromUtf8(url), std::nullopt});
+        EXPECT_TRUE(browser.opened.isEmpty()) << url;
+    }
+    checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QStringLiteral("http://127.0.0.1/daxo.tar.gz"), std::nullopt});
+    EXPECT_EQ(browser.opened.size(), 1);
+}
+
+TEST_F(UpdateCheckerTest, ChecksTenSecondsAfterStartThenDailyAndARestartReschedules)
+{
+    serve(feed(QStringLiteral("0.1.0")));
+    checker->start();
+    scheduler.advance(9.9);
+    EXPECT_EQ(feedRequests(), 0);
+    scheduler.advance(0.1);
+    ASSERT_TRUE(test::waitUntil([&] { return checker->lastCheckAt().has_value(); }));
+    EXPECT_EQ(feedRequests(), 1);
+
+    scheduler.advance(86400 - 10 - 5);
+    checker->start();
+    scheduler.advance(5);
+    EXPECT_EQ(feedRequests(), 1) << "the old daily timer was replaced";
+    scheduler.advance(5);
+    ASSERT_TRUE(test::waitUntil([&] { return feedRequests() == 2 && checker->lastCheckAt() == clock.now(); }));
+    scheduler.advance(86400 - 10);
+    ASSERT_TRUE(test::waitUntil([&] { return feedRequests() == 3 && checker->lastCheckAt() == clock.now(); }));
+}
+
+} // namespace
+
+#include "UpdateCheckerTests.moc"

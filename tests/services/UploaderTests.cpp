@@ -1,0 +1,217 @@
+#include "ServiceFixture.h"
+
+#include "backend/WaitFor.h"
+#include "services/Uploader.h"
+#include "storage/SqliteConnection.h"
+#include "storage/Store.h"
+
+using namespace daxo;
+using test::uploadableBlock;
+
+namespace {
+
+class UploaderTest : public test::ServiceFixture {
+protected:
+    void SetUp() override { signIn(); }
+
+    void addBlocks(int count, int first = 0)
+    {
+        for (int i = first; i < first + count; ++i)
+            store.upsert(uploadableBlock(i));
+    }
+    bool flush(bool force = false) { return waitForTask(uploader.flush(QStringLiteral("test"), force)); }
+    long uploads() const { return service().requestCount(blocksPath); }
+    // Blocks still waiting to be sent.
+    int dirty() { return int(store.dirtyUploadableBlocks(10000).size()); }
+
+    Store store{databasePath(), clock};
+    Uploader uploader{store, api, keychain, scheduler, clock};
+};
+
+TEST_F(UploaderTest, SendsAtMostOneBatchPerAttempt)
+{
+    addBlocks(750);
+    const long before = uploads();
+
+    EXPECT_FALSE(flush()) << "another batch is waiting";
+    EXPECT_EQ(uploader.pendingCount(), 250);
+    EXPECT_EQ(dirty(), 250);
+    EXPECT_EQ(store.blocks(uploadableBlock(0).startedAt, uploadableBlock(500).startedAt).first().uploadedAt,
+              clock.now());
+
+    EXPECT_TRUE(flush());
+    EXPECT_EQ(uploader.pendingCount(), 0);
+    EXPECT_EQ(dirty(), 0);
+    EXPECT_EQ(uploads(), before + 2);
+    EXPECT_EQ(uploader.lastUploadAt(), clock.now());
+}
+
+TEST_F(UploaderTest, RejectedBlocksKeepTheirReasonAndTheRestShareOneUploadTime)
+{
+    addBlocks(8);
+    store.upsert(uploadableBlock(8, QStringLiteral("F-UNKNOWN")));
+    store.upsert(uploadableBlock(9, QStringLiteral("F-UNKNOWN")));
+
+    EXPECT_TRUE(flush());
+    EXPECT_EQ(uploader.failures(), 0);
+    EXPECT_FALSE(uploader.lastError());
+    const QList<ActivityBlock> all = store.blocks(uploadableBlock(0).startedAt);
+    ASSERT_EQ(all.size(), 10);
+    for (const ActivityBlock& b : all.mid(0, 8)) {
+        EXPECT_EQ(b.uploadedAt, clock.now());
+        EXPECT_FALSE(b.dirty);
+        EXPECT_FALSE(b.rejectedReason);
+    }
+    for (const ActivityBlock& b : all.mid(8)) {
+        EXPECT_EQ(b.rejectedReason, QStringLiteral("unknown_folder"));
+        EXPECT_FALSE(b.dirty);
+        EXPECT_FALSE(b.uploadedAt);
+    }
+}
+
+TEST_F(UploaderTest, FailuresBackOffFromOneMinuteToHalfAnHourAndForcedAttemptsIgnoreIt)
+{
+    addBlocks(3);
+    service().failNext(blocksPath, 503, "down", 8);
+    const long before = uploads();
+
+    EXPECT_FALSE(flush());
+    long expected = before + 1;
+    for (const double wait : {60, 120, 240, 480, 960, 1800, 1800}) {
+        SCOPED_TRACE(wait);
+        scheduler.advance(wait - 1);
+        EXPECT_FALSE(flush()) << "still backing off";
+        EXPECT_EQ(uploads(), expected);
+        scheduler.advance(1);
+        EXPECT_FALSE(flush());
+        EXPECT_EQ(uploads(), ++expected);
+    }
+    EXPECT_EQ(uploader.failures(), 8);
+    EXPECT_EQ(uploader.lastError(), QStringLiteral("HTTP 503: down"));
+    EXPECT_EQ(uploader.pendingCount(), 3) << "the count read before the failed request stays";
+
+    scheduler.advance(100);
+    EXPECT_TRUE(flush(true)) << "a forced attempt goes ahead during the backoff";
+    EXPECT_EQ(uploads(), expected + 1);
+    EXPECT_EQ(uploader.failures(), 0);
+    EXPECT_FALSE(uploader.lastError());
+    EXPECT_EQ(dirty(), 0);
+}
+
+TEST_F(UploaderTest, RevokedDeviceIsReportedUntilAnUploadSucceedsAfterSigningInAgain)
+{
+    addBlocks(2);
+    service().revokeDevice(keychain.get(Keychain::Key::deviceUuid)->toStdString());
+    const QString revoked = QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.");
+
+    EXPECT_FALSE(flush(true));
+    EXPECT_TRUE(uploader.deviceRevoked());
+    EXPECT_EQ(uploader.lastError(), revoked);
+    service().failNext(blocksPath, 500, "oops");
+    EXPECT_FALSE(flush(true));
+    EXPECT_TRUE(uploader.deviceRevoked()) << "a later failure of another kind keeps the state";
+    EXPECT_EQ(uploader.lastError(), QStringLiteral("HTTP 500: oops"));
+    EXPECT_EQ(dirty(), 2);
+
+    signIn();
+    EXPECT_TRUE(flush(true));
+    EXPECT_FALSE(uploader.deviceRevoked());
+    EXPECT_FALSE(uploader.lastError());
+    EXPECT_EQ(dirty(), 0);
+}
+
+TEST_F(UploaderTest, SignedOutOrUnregisteredSendsNothingButTheBackoffComesFirst)
+{
+    addBlocks(2);
+    service().failNext(blocksPath, 500, "oops");
+    EXPECT_FALSE(flush());
+    const long before = uploads();
+
+    api.clearCredentials();
+    EXPECT_FALSE(flush()) << "the backoff answers before the sign-in check";
+    EXPECT_TRUE(flush(true));
+    signIn();
+    keychain.remove(Keychain::Key::deviceUuid);
+    EXPECT_TRUE(flush(true));
+    EXPECT_EQ(uploads(), before);
+    EXPECT_EQ(uploader.pendingCount(), 2) << "no new count";
+    EXPECT_EQ(dirty(), 2);
+}
+
+TEST_F(UploaderTest, AnAttemptDuringAnotherReturnsAtOnce)
+{
+    addBlocks(2);
+    const long before = uploads();
+    QCoro::Task<bool> first = uploader.flush(QStringLiteral("first"), false);
+    ASSERT_TRUE(uploader.inFlight());
+    EXPECT_FALSE(flush(true));
+    EXPECT_TRUE(waitForTask(std::move(first)));
+    EXPECT_FALSE(uploader.inFlight());
+    EXPECT_EQ(uploads(), before + 1);
+}
+
+TEST_F(UploaderTest, ABlockChangedWhileItsUploadRunsIsSentAgain)
+{
+    addBlocks(2);
+    ActivityBlock grown = uploadableBlock(1);
+    grown.endedAt = grown.endedAt.addSecs(300);
+    // The pipeline extends a block after it was read for this attempt.
+    const auto connection = QObject::connect(&uploader, &Uploader::pendingCountChanged, [&] { store.upsert(grown); });
+
+    EXPECT_FALSE(flush()) << "the changed block is waiting";
+    QObject::disconnect(connection);
+    EXPECT_EQ(uploader.pendingCount(), 1);
+    const QList<ActivityBlock> waiting = store.dirtyUploadableBlocks(10);
+    ASSERT_EQ(waiting.size(), 1);
+    EXPECT_EQ(waiting.first().endedAt, grown.endedAt);
+
+    const long before = uploads();
+    EXPECT_TRUE(flush());
+    EXPECT_EQ(uploads(), before + 1);
+    EXPECT_EQ(dirty(), 0);
+}
+
+TEST_F(UploaderTest, StartsWithOneAttemptThenEveryTenMinutesUntilStopped)
+{
+    const long before = uploads();
+    addBlocks(1, 0);
+    uploader.start();
+    ASSERT_TRUE(test::waitUntil([&] { return !uploader.inFlight(); }));
+    EXPECT_EQ(uploads(), before + 1);
+
+    addBlocks(1, 1);
+    scheduler.advance(599);
+    EXPECT_FALSE(uploader.inFlight());
+    scheduler.advance(1);
+    ASSERT_TRUE(test::waitUntil([&] { return !uploader.inFlight() && dirty() == 0; }));
+    EXPECT_EQ(uploads(), before + 2);
+
+    uploader.stop();
+    addBlocks(1, 2);
+    scheduler.advance(1200);
+    EXPECT_FALSE(uploader.inFlight());
+    EXPECT_EQ(uploads(), before + 2);
+}
+
+TEST_F(UploaderTest, BlocksThatCannotBeMarkedStayDirtyAndAreSentAgain)
+{
+    addBlocks(2);
+    sqlite::Connection other(databasePath());
+    other.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF dirty ON blocks "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    const long before = uploads();
+
+    EXPECT_FALSE(flush());
+    EXPECT_EQ(uploads(), before + 1);
+    EXPECT_TRUE(uploader.lastError().value_or(QString()).contains(QStringLiteral("disk refused")));
+    EXPECT_EQ(uploader.failures(), 1);
+    EXPECT_FALSE(uploader.inFlight());
+    EXPECT_EQ(dirty(), 2);
+
+    other.execute(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_FALSE(flush()) << "backing off";
+    EXPECT_TRUE(flush(true));
+    EXPECT_EQ(dirty(), 0);
+}
+
+} // namespace

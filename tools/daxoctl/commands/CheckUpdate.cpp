@@ -1,0 +1,43 @@
+// daxoctl check-update: reads the update feed as "Check for Updates…" does
+// and prints the offer instead of showing it.
+#include "ServiceCommand.h"
+
+#include "common/Scheduler.h"
+#include "services/UpdateChecker.h"
+
+namespace {
+
+// Answers every offer with "Later": the address is printed for the user.
+class ConsolePrompts final : public daxo::UpdatePrompts {
+public:
+    Answer offerUpdate(const daxo::UpdateAlert& alert, const daxo::wire::AppcastEntry& entry) override
+    {
+        daxoctl::out(alert.message);
+        daxoctl::out(alert.informativeText);
+        daxoctl::out(entry.url);
+        return Answer::later;
+    }
+    void reportUpToDate(const daxo::UpdateAlert& alert) override
+    {
+        daxoctl::out(alert.message + QStringLiteral(": ") + alert.informativeText);
+    }
+    void reportCheckFailed(const daxo::UpdateAlert& alert) override
+    {
+        daxoctl::err(alert.message + QStringLiteral(": ") + alert.informativeText);
+    }
+};
+
+int run(const QStringList& arguments)
+{
+    daxoctl::Args(arguments).expectNoMore();
+    const auto client = daxoctl::makeClient();
+    daxo::SystemScheduler scheduler;
+    ConsolePrompts prompts;
+    daxo::UpdateChecker checker(*client, scheduler, &prompts);
+    daxo::waitForTask(checker.check(true));
+    return checker.lastError() ? 1 : 0;
+}
+
+const daxoctl::Registration reg{{QStringLiteral("check-update"), QString(), run}};
+
+} // namespace

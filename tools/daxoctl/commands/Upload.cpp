@@ -1,0 +1,42 @@
+// daxoctl upload [--db PATH]: one forced upload of the blocks waiting in the
+// database, as the application's "Upload now" does.
+#include "ServiceCommand.h"
+#include "StoreCommand.h"
+
+#include "common/Scheduler.h"
+#include "services/Uploader.h"
+
+namespace {
+
+int run(const QStringList& arguments)
+{
+    daxoctl::Args args(arguments);
+    const auto db = args.option(QStringLiteral("--db"));
+    args.expectNoMore();
+    daxo::Keychain& keychain = daxo::Keychain::shared();
+    if (!keychain.get(daxo::Keychain::Key::refresh))
+        throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
+    if (!keychain.get(daxo::Keychain::Key::deviceUuid))
+        throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
+
+    const auto store = daxoctl::openStore(db);
+    const auto client = daxoctl::makeClient();
+    daxo::SystemScheduler scheduler;
+    daxo::Uploader uploader(*store, *client, keychain, scheduler);
+    daxo::Uploader::Batch batch;
+    QObject::connect(&uploader, &daxo::Uploader::batchSent, [&](const daxo::Uploader::Batch& sent) { batch = sent; });
+
+    daxo::waitForTask(uploader.flush(QStringLiteral("daxoctl"), true));
+    if (const auto error = uploader.lastError())
+        throw daxoctl::Failure(error->toStdString());
+    daxoctl::out(QStringLiteral("sent %1, accepted %2, rejected %3, pending %4")
+                     .arg(batch.sent)
+                     .arg(batch.accepted)
+                     .arg(batch.rejected)
+                     .arg(uploader.pendingCount()));
+    return 0;
+}
+
+const daxoctl::Registration reg{{QStringLiteral("upload"), QStringLiteral("[--db PATH]"), run}};
+
+} // namespace
