@@ -26,7 +26,10 @@ const char* const afterCommands =
     "  XDG_CONFIG_HOME  where the settings are read: DAXO Activity/settings.ini\n"
     "  XDG_DATA_HOME    where the database is, unless --db names one:\n"
     "                   DAXO Activity/activity.sqlite\n"
-    "  DISPLAY          the X11 display that probe reads\n"
+    "  DAXO_DESKTOP     the desktop layer probe reads windows through: x11, wlroots,\n"
+    "                   kde or gnome (by default the session's own)\n"
+    "  DISPLAY, WAYLAND_DISPLAY\n"
+    "                   the display that probe reads\n"
     "\n"
     "Sign-in is kept in the desktop's keyring (Secret Service), shared with the\n"
     "DAXO Activity application; without one it lasts for a single command.";
