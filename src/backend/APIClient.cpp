@@ -84,7 +84,7 @@ APIClient::APIClient(ServiceConfig config, Keychain& keychain, Options options, 
     , m_tls(QSslConfiguration::defaultConfiguration())
     , m_keychain(keychain)
     , m_options(options)
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(options.network ? options.network : new QNetworkAccessManager(this))
 {
     if (!m_trusted.certificates.isEmpty())
         m_tls.addCaCertificates(m_trusted.certificates);

@@ -33,6 +33,8 @@ public:
         // Longest wait for a request with no progress.
         std::chrono::milliseconds requestTimeout{60000};
         const Clock* clock = &SystemClock::instance();
+        // The application's network access (not owned); absent: one of its own.
+        QNetworkAccessManager* network = nullptr;
     };
 
     APIClient(ServiceConfig config, Keychain& keychain, Options options, QObject* parent = nullptr);
