@@ -13,12 +13,12 @@ namespace daxo {
 // tree when there is one (absent otherwise).
 class LinuxWindowProbe : public WindowProbe {
 public:
-    LinuxWindowProbe(std::shared_ptr<WindowProbe> windowSystem, std::shared_ptr<WindowProbe> accessibility);
+    LinuxWindowProbe(std::shared_ptr<WindowProbe> windowSystem, std::shared_ptr<AccessibleWindowProbe> accessibility);
     std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override;
 
 private:
     std::shared_ptr<WindowProbe> m_windowSystem;
-    std::shared_ptr<WindowProbe> m_accessibility;
+    std::shared_ptr<AccessibleWindowProbe> m_accessibility;
 };
 
 // The desktop layer of this session: chosen from the environment, and when

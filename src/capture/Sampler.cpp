@@ -125,7 +125,9 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
     const bool wantsURL = AppCatalog::isBrowser(app->bundleId);
     const std::optional<AXWindowInfo> window = platform.probe->focusedWindow(app->pid, wantsURL);
     const QString title = window ? window->title : QString();
-    if (AppCatalog::isPrivateWindow(title)) {
+    const bool privateWindow = AppCatalog::isPrivateWindow(title)
+        || (window && window->accessibleName && AppCatalog::isPrivateWindow(*window->accessibleName));
+    if (privateWindow) {
         report(SamplerStatus::privateWindow());
         return;
     }

@@ -11,6 +11,9 @@ struct AXWindowInfo {
     std::optional<QString> documentPath;
     bool isFullScreen = false;
     std::optional<QString> url;           // page address, browsers only
+    // The window's name in the accessibility tree when it differs from the
+    // title: Chromium marks incognito windows there and not in the title.
+    std::optional<QString> accessibleName = std::nullopt;
 
     bool operator==(const AXWindowInfo&) const = default;
 };
@@ -21,6 +24,15 @@ class WindowProbe {
 public:
     virtual ~WindowProbe() = default;
     virtual std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) = 0;
+};
+
+// Reads the focused window from the accessibility tree. shownTitle is the
+// title the window system shows in front: it picks the window when the
+// application marks none of its windows active.
+class AccessibleWindowProbe {
+public:
+    virtual ~AccessibleWindowProbe() = default;
+    virtual std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL, const QString& shownTitle) = 0;
 };
 
 } // namespace daxo

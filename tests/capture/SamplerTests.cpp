@@ -167,6 +167,13 @@ TEST_F(SamplerTick, PrivateWindowsAndIgnoredSitesAreNeverSampled)
         EXPECT_EQ(status, SamplerStatus::privateWindow()) << c.title.toStdString();
         EXPECT_FALSE(sample);
     }
+    // Chromium marks incognito windows in their accessible name alone.
+    desktop->window = AXWindowInfo{QStringLiteral("Okafor loft plans - Chromium"), std::nullopt, false,
+                                   QStringLiteral("https://example.com/"),
+                                   QStringLiteral("Okafor loft plans - Chromium (Incognito)")};
+    const auto [status, sample] = tickOnce();
+    EXPECT_EQ(status, SamplerStatus::privateWindow());
+    EXPECT_FALSE(sample);
 }
 
 TEST_F(SamplerTick, PageAddressIsCleanedOrDropped)
@@ -272,11 +279,19 @@ TEST(SamplerStatusWords, RoundTrip)
 
 struct FixedProbe : WindowProbe {
     std::optional<AXWindowInfo> info;
-    int calls = 0;
     explicit FixedProbe(std::optional<AXWindowInfo> i) : info(std::move(i)) {}
-    std::optional<AXWindowInfo> focusedWindow(qint32, bool) override
+    std::optional<AXWindowInfo> focusedWindow(qint32, bool) override { return info; }
+};
+
+struct FixedTree : AccessibleWindowProbe {
+    std::optional<AXWindowInfo> info;
+    int calls = 0;
+    QString shownTitle;
+    explicit FixedTree(std::optional<AXWindowInfo> i) : info(std::move(i)) {}
+    std::optional<AXWindowInfo> focusedWindow(qint32, bool, const QString& shown) override
     {
         ++calls;
+        shownTitle = shown;
         return info;
     }
 };
@@ -285,27 +300,37 @@ TEST(LinuxWindowProbe, WindowSystemForTitleAndFullScreenTreeForDocumentAndAddres
 {
     const AXWindowInfo x11{"Plan – Firefox", std::nullopt, true, std::nullopt};
     const AXWindowInfo tree{"Plan", QStringLiteral("/home/a/plan.pdf"), false, QStringLiteral("https://example.com/")};
+    const AXWindowInfo chromium{"Plan – Chromium", std::nullopt, false, std::nullopt};
+    const AXWindowInfo incognito{"Plan – Chromium (Incognito)", std::nullopt, false, QStringLiteral("https://example.com/")};
     struct Case {
         std::optional<AXWindowInfo> x11, tree;
         bool wantsURL;
         std::optional<AXWindowInfo> expected;
     };
     const std::vector<Case> cases = {
-        {x11, tree, true, AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, QStringLiteral("https://example.com/")}},
-        {x11, tree, false, AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, std::nullopt}},
+        {x11, tree, true,
+         AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, QStringLiteral("https://example.com/"), "Plan"}},
+        {x11, tree, false, AXWindowInfo{"Plan – Firefox", QStringLiteral("/home/a/plan.pdf"), true, std::nullopt, "Plan"}},
         {AXWindowInfo{"", std::nullopt, false, std::nullopt}, tree, false,
          AXWindowInfo{"Plan", QStringLiteral("/home/a/plan.pdf"), false, std::nullopt}},
+        // The accessible name is kept where it differs: it may carry a
+        // private-window marker.
+        {chromium, incognito, true,
+         AXWindowInfo{"Plan – Chromium", std::nullopt, false, QStringLiteral("https://example.com/"), "Plan – Chromium (Incognito)"}},
+        {chromium, AXWindowInfo{"Plan – Chromium", std::nullopt, false, std::nullopt}, true, chromium},
         // No accessibility bus or the application is not on it.
         {x11, std::nullopt, true, x11},
         // No window of that application in front: the tree is not searched.
         {std::nullopt, tree, true, std::nullopt},
     };
     for (const Case& c : cases) {
-        auto treeProbe = std::make_shared<FixedProbe>(c.tree);
+        auto treeProbe = std::make_shared<FixedTree>(c.tree);
         LinuxWindowProbe probe(std::make_shared<FixedProbe>(c.x11), treeProbe);
         EXPECT_EQ(probe.focusedWindow(7, c.wantsURL), c.expected);
         if (!c.x11) {
             EXPECT_EQ(treeProbe->calls, 0);
+        } else {
+            EXPECT_EQ(treeProbe->shownTitle, c.x11->title) << "the tree is told which title is in front";
         }
     }
     LinuxWindowProbe withoutTree(std::make_shared<FixedProbe>(x11), nullptr);
