@@ -34,6 +34,22 @@ void ServiceFixture::signIn()
     waitForTask(api.registerDevice(QStringLiteral("test device")));
 }
 
+void PipelineFixture::work(const QString& title, const std::optional<QString>& url, double seconds)
+{
+    const QString app = url ? QStringLiteral("Firefox") : QStringLiteral("LibreOffice Draw");
+    for (double t = 0; t < seconds; t += 5) {
+        Sample sample;
+        sample.at = clock.now();
+        sample.appName = app;
+        sample.bundleId = app.toLower();
+        sample.title = title;
+        sample.url = url;
+        pipeline.handle(sample);
+        pipeline.handle(SamplerStatus::tracking(app));
+        clock.advance(5);
+    }
+}
+
 ActivityBlock uploadableBlock(int i, const QString& folder)
 {
     ActivityBlock b;

@@ -4,7 +4,10 @@
 #include "backend/Keychain.h"
 #include "common/Clock.h"
 #include "common/Scheduler.h"
+#include "pipeline/Pipeline.h"
 #include "sessions/ActivityBlock.h"
+#include "storage/SettingsModel.h"
+#include "storage/Store.h"
 #include "support/DevService.h"
 
 #include <QTemporaryDir>
@@ -41,6 +44,23 @@ protected:
 private:
     static inline DevServiceProcess* s_service = nullptr;
     QTemporaryDir m_dir;
+};
+
+// With the pipeline over a database file, on an inert desktop: the test hands
+// it the samples.
+class PipelineFixture : public ServiceFixture {
+protected:
+    // One window sampled every 5 seconds for `seconds`; the clock moves on.
+    void work(const QString& title, const std::optional<QString>& url, double seconds);
+    // Ends the open session, as stopping does.
+    void pause() { pipeline.handle(SamplerStatus::stopped()); }
+
+    Store store{databasePath(), clock};
+    SettingsModel settings{settingsPath(), LoginItem(settingsPath() + QStringLiteral(".desktop")), clock};
+    Pipeline pipeline{store, api, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+
+private:
+    QString settingsPath() const { return databasePath() + QStringLiteral(".ini"); }
 };
 
 // An uploadable block (400 seconds, confidence 0.8) of `folder`, the i-th of a day.

@@ -38,6 +38,7 @@ int run(const QStringList& arguments)
     return checker.lastError() ? 1 : 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("check-update"), QString(), run}};
+const daxoctl::Registration reg{{QStringLiteral("check-update"), QString(), run,
+        QStringLiteral("Reads the update feed and says whether a newer version is available, and where.")}};
 
 } // namespace

@@ -1,7 +1,13 @@
-// daxoctl sync [--db PATH]: fetches the projects, contacts, companies and
-// rules, and caches them in the database where the application reads them.
+// daxoctl sync [--db PATH]: one full sync as the application runs it: the
+// projects, contacts, companies and rules go through the pipeline into the
+// database's cache, and the unmatched work of the last 14 days is matched again.
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
+
+#include "common/Scheduler.h"
+#include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
+#include "storage/SettingsModel.h"
 
 namespace {
 
@@ -10,22 +16,31 @@ int run(const QStringList& arguments)
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
+    daxo::Keychain& keychain = daxo::Keychain::shared();
+    if (!keychain.get(daxo::Keychain::Key::refresh))
+        throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
+
     const auto store = daxoctl::openStore(db);
     const auto client = daxoctl::makeClient();
+    daxo::SettingsModel settings;
+    daxo::SystemScheduler scheduler;
+    daxo::Pipeline pipeline(*store, *client, settings, [] { return true; }, daxo::PipelinePlatform::inert(),
+                            daxo::SystemClock::instance(), scheduler);
+    daxo::SyncService sync(*client, pipeline, keychain, scheduler);
+    daxo::waitForTask(sync.syncAll());
+    if (const auto error = sync.lastError())
+        throw daxoctl::Failure(error->toStdString());
 
-    const daxo::Vocabulary vocabulary = daxoctl::call(client->fetchVocabulary());
-    daxoctl::query([&] { store->setValue(daxo::toJson(vocabulary), QStringLiteral("vocabulary")); });
-    const QList<daxo::MatcherRule> rules = daxoctl::call(client->fetchRules());
-    daxoctl::query([&] { store->setValue(daxo::toJson(rules), QStringLiteral("rules")); });
-
-    daxoctl::out(QStringLiteral("projects %1").arg(vocabulary.projects.size()));
-    daxoctl::out(QStringLiteral("contacts %1").arg(vocabulary.contacts.size()));
-    daxoctl::out(QStringLiteral("companies %1").arg(vocabulary.companies.size()));
-    daxoctl::out(QStringLiteral("rules %1").arg(rules.size()));
+    const daxo::Matcher& matcher = pipeline.matcher();
+    daxoctl::out(QStringLiteral("projects %1").arg(matcher.vocabulary().projects.size()));
+    daxoctl::out(QStringLiteral("contacts %1").arg(matcher.vocabulary().contacts.size()));
+    daxoctl::out(QStringLiteral("companies %1").arg(matcher.vocabulary().companies.size()));
+    daxoctl::out(QStringLiteral("rules %1").arg(matcher.rules().size()));
     return 0;
 }
 
 const daxoctl::Registration reg{{QStringLiteral("sync"), QStringLiteral("[--db PATH]"), run,
-        QStringLiteral("Fetches projects, contacts, companies and rules into the local database.")}};
+        QStringLiteral("Fetches projects, contacts, companies and rules into the local database and matches the "
+                       "unmatched work of the last 14 days again.")}};
 
 } // namespace

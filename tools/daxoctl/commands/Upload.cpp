@@ -37,6 +37,7 @@ int run(const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("upload"), QStringLiteral("[--db PATH]"), run}};
+const daxoctl::Registration reg{{QStringLiteral("upload"), QStringLiteral("[--db PATH]"), run,
+        QStringLiteral("Sends up to 500 waiting activity blocks to the service now and says what it accepted.")}};
 
 } // namespace

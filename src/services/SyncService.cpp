@@ -1,0 +1,118 @@
+#include "services/SyncService.h"
+
+#include "pipeline/Pipeline.h"
+#include "services/Backoff.h"
+#include "services/Published.h"
+
+#include <QPointer>
+
+namespace daxo {
+
+SyncService::SyncService(APIClient& api, Pipeline& pipeline, Keychain& keychain, Scheduler& scheduler,
+                         const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_pipeline(pipeline)
+    , m_keychain(keychain)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_retry(scheduler.createTimer())
+    , m_rules(pipeline.matcher().rules())
+    , m_projects(pipeline.matcher().vocabulary().projects)
+    , m_lastSyncAt(pipeline.matcher().vocabulary().syncedAt)
+{
+    // A sync that succeeded meanwhile leaves nothing to retry.
+    connect(m_retry.get(), &Timer::timeout, this, [this] {
+        if (m_failures >= 1)
+            syncAll();
+    });
+}
+
+SyncService::~SyncService() = default;
+
+void SyncService::start()
+{
+    m_timer = m_scheduler.createTimer();
+    connect(m_timer.get(), &Timer::timeout, this, [this] { syncAll(); });
+    m_timer->start(timerPeriod, true);
+    syncAll();
+}
+
+void SyncService::stop()
+{
+    m_timer.reset();
+    m_retry->stop();
+}
+
+QCoro::Task<> SyncService::syncAll()
+{
+    if (!m_keychain.get(Keychain::Key::refresh))
+        co_return;
+    const QPointer<SyncService> self(this);
+    std::optional<QString> failure;
+    try {
+        const Vocabulary vocabulary = co_await m_api.fetchVocabulary();
+        if (self) {
+            m_pipeline.update(vocabulary);
+            publish(this, m_projects, vocabulary.projects, &SyncService::projectsChanged);
+            co_await syncRules();
+        }
+    } catch (const APIError& e) {
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        fail(*failure);
+        co_return;
+    }
+    // The pipeline matched the recent unmatched work again when it took the rules.
+    m_failures = 0;
+    m_retry->stop();
+    publish(this, m_lastSyncAt, std::optional<QDateTime>(m_clock.now()), &SyncService::lastSyncAtChanged);
+    setLastError(std::nullopt);
+}
+
+QCoro::Task<> SyncService::syncRules()
+{
+    const QPointer<SyncService> self(this);
+    const QList<MatcherRule> rules = co_await m_api.fetchRules();
+    if (!self)
+        co_return;
+    publish(this, m_rules, rules, &SyncService::rulesChanged);
+    m_pipeline.update(rules);
+}
+
+QCoro::Task<> SyncService::deleteRule(MatcherRule rule)
+{
+    const QPointer<SyncService> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await m_api.deleteRule(rule.uuid);
+        if (self)
+            co_await syncRules();
+    } catch (const APIError& e) {
+        failure = e.text();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (self && failure)
+        setLastError(failure);
+}
+
+void SyncService::fail(const QString& text)
+{
+    ++m_failures;
+    setLastError(text);
+    // One retry at a time: a new failure moves the waiting one to its own delay.
+    m_retry->start(backoff::delaySeconds(m_failures), false);
+}
+
+void SyncService::setLastError(const std::optional<QString>& text)
+{
+    publish(this, m_lastError, text, &SyncService::lastErrorChanged);
+}
+
+} // namespace daxo

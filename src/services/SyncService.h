@@ -1,0 +1,88 @@
+#pragma once
+
+#include "backend/APIClient.h"
+#include "backend/Keychain.h"
+#include "common/Clock.h"
+#include "common/Scheduler.h"
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace daxo {
+
+class Pipeline;
+
+// Keeps the matching data current: hourly, after sign-in and on demand it
+// fetches the projects, contacts, companies and rules and hands them to the
+// pipeline, which caches them and matches with them. A failed sync is retried
+// after 120 seconds, doubling to 1800; there is at most one retry waiting.
+// Main thread only.
+class SyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<daxo::MatcherRule> rules READ rules NOTIFY rulesChanged)
+    Q_PROPERTY(QList<daxo::VocabProject> projects READ projects NOTIFY projectsChanged)
+    Q_PROPERTY(std::optional<QDateTime> lastSyncAt READ lastSyncAt NOTIFY lastSyncAtChanged)
+    Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+
+public:
+    static constexpr double timerPeriod = 3600;
+
+    // Starts from the pipeline's current (cached) vocabulary and rules.
+    SyncService(APIClient& api, Pipeline& pipeline, Keychain& keychain, Scheduler& scheduler,
+                const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+    ~SyncService() override;
+
+    // Starts the hourly timer (replacing a running one) and one sync now.
+    void start();
+    // Stops the hourly timer and a waiting retry, as signing out does.
+    void stop();
+
+    // Never fails: errors go to lastError and schedule the retry.
+    QCoro::Task<> syncAll();
+    // Fetches the rules and installs them; fails with the client's error.
+    QCoro::Task<> syncRules();
+    // Deletes the rule on the service, then reloads the rules. Never fails;
+    // errors go to lastError and nothing is retried.
+    QCoro::Task<> deleteRule(MatcherRule rule);
+
+    QList<MatcherRule> rules() const { return m_rules; }
+    QList<VocabProject> projects() const { return m_projects; }
+    // Time of the last complete sync.
+    std::optional<QDateTime> lastSyncAt() const { return m_lastSyncAt; }
+    std::optional<QString> lastError() const { return m_lastError; }
+    // Consecutive failed syncs.
+    int failures() const { return m_failures; }
+    // A retry of a failed sync is waiting.
+    bool retryPending() const { return m_retry->isActive(); }
+
+Q_SIGNALS:
+    void rulesChanged(const QList<daxo::MatcherRule>& rules);
+    void projectsChanged(const QList<daxo::VocabProject>& projects);
+    void lastSyncAtChanged(const std::optional<QDateTime>& lastSyncAt);
+    void lastErrorChanged(const std::optional<QString>& lastError);
+
+private:
+    void setLastError(const std::optional<QString>& text);
+    void fail(const QString& text);
+
+    APIClient& m_api;
+    Pipeline& m_pipeline;
+    Keychain& m_keychain;
+    Scheduler& m_scheduler;
+    const Clock& m_clock;
+    std::unique_ptr<Timer> m_timer;
+    std::unique_ptr<Timer> m_retry;
+    QList<MatcherRule> m_rules;
+    QList<VocabProject> m_projects;
+    std::optional<QDateTime> m_lastSyncAt;
+    std::optional<QString> m_lastError;
+    int m_failures = 0;
+};
+
+} // namespace daxo
