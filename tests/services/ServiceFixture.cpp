@@ -46,7 +46,8 @@ void PipelineFixture::work(const QString& title, const std::optional<QString>& u
         sample.url = url;
         pipeline.handle(sample);
         pipeline.handle(SamplerStatus::tracking(app));
-        clock.advance(5);
+        scheduler.advance(5);
+        afterTick();
     }
 }
 

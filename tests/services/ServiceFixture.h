@@ -50,8 +50,10 @@ private:
 // it the samples.
 class PipelineFixture : public ServiceFixture {
 protected:
-    // One window sampled every 5 seconds for `seconds`; the clock moves on.
+    // One window sampled every 5 seconds for `seconds`; time moves on, and
+    // timers that fall due fire, each followed by afterTick().
     void work(const QString& title, const std::optional<QString>& url, double seconds);
+    virtual void afterTick() {}
     // Ends the open session, as stopping does.
     void pause() { pipeline.handle(SamplerStatus::stopped()); }
 
