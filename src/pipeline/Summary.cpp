@@ -1,6 +1,7 @@
 #include "pipeline/Summary.h"
 
 #include "common/Clock.h"
+#include "common/Url.h"
 #include "matching/Characters.h"
 #include "matching/Paths.h"
 #include "pipeline/Processing.h"
@@ -22,7 +23,7 @@ std::optional<QString> detailOf(const Session& session)
             return name;
     }
     if (session.url)
-        return site(*session.url);
+        return url::site(*session.url);
     return std::nullopt;
 }
 
@@ -31,11 +32,6 @@ std::optional<QString> detailOf(const Session& session)
 QString documentName(const QString& path)
 {
     return paths::lastComponent(paths::normalizedDocumentPath(path));
-}
-
-std::optional<QString> site(const QString& url)
-{
-    return MatchInput{{}, {}, {}, {}, url}.host();
 }
 
 QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDateTime& dayStart,

@@ -44,9 +44,6 @@ namespace summary {
 // The file name a document path names, percent-decoded and without "file://";
 // empty when it names none.
 QString documentName(const QString& path);
-// The lower-case host of an address without a leading "www."; absent when
-// there is none.
-std::optional<QString> site(const QString& url);
 
 // Totals of the blocks that started at or after dayStart, most time first;
 // names from the vocabulary.

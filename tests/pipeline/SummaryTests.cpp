@@ -78,6 +78,8 @@ TEST(Summary, RuleForPicksDocumentThenSiteThenApplication)
         {"/a/Site Plan.PDF", "https://x.example/", MatcherRule::Kind::Document, "site plan.pdf"},
         {"file:///a/Site%20Plan.pdf", std::nullopt, MatcherRule::Kind::Document, "site plan.pdf"},
         {"", "https://www.Harbor.example/p", MatcherRule::Kind::Domain, "harbor.example"},
+        // As the browser shows it: read tolerantly, the host is still there.
+        {std::nullopt, "https://www.harbor.example/s?q={loft} stair|1", MatcherRule::Kind::Domain, "harbor.example"},
         {std::nullopt, "not an address", MatcherRule::Kind::App, "firefox esr"},
         {std::nullopt, std::nullopt, MatcherRule::Kind::App, "firefox esr"},
     };
