@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 // What the sampler reads from the desktop at every tick, behind interfaces so
 // that the tick can be exercised with fakes and the desktop layer replaced.
@@ -21,6 +22,14 @@ public:
     virtual ~FrontApplicationSource() = default;
     // Absent when no window is in front.
     virtual std::optional<FrontApplication> frontApplication() = 0;
+};
+
+// The applications that have windows open now.
+class RunningApplicationsSource {
+public:
+    virtual ~RunningApplicationsSource() = default;
+    // Each application once, in the window manager's order of its windows.
+    virtual std::vector<FrontApplication> runningApplications() = 0;
 };
 
 class IdleTimeSource {

@@ -20,7 +20,7 @@ public:
     enum Atom {
         NetActiveWindow, NetWmPid, NetWmName, NetWmState, NetWmStateFullscreen,
         NetSupported, NetSupportingWmCheck, GtkApplicationId, Utf8String, CompoundText,
-        AtomCount
+        NetClientList, AtomCount
     };
 
     // An empty name means $DISPLAY.

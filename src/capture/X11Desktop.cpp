@@ -3,6 +3,8 @@
 #include "capture/ApplicationIdentity.h"
 #include "capture/X11Connection.h"
 
+#include <algorithm>
+#include <array>
 #include <QStringDecoder>
 #include <xcb/xcb.h>
 
@@ -86,6 +88,19 @@ bool X11Desktop::isTrusted()
     return true;
 }
 
+// WM_CLASS ("instance\0class\0") and the GTK application id.
+static void readClass(const std::optional<X::Property>& wmClass, const std::optional<X::Property>& appId,
+                      X11ActiveWindow& w)
+{
+    if (wmClass && wmClass->type == XCB_ATOM_STRING) {
+        const QList<QByteArray> parts = wmClass->bytes.split('\0');
+        w.wmInstance = QString::fromLatin1(parts.value(0));
+        w.wmClass = QString::fromLatin1(parts.value(1));
+    }
+    if (appId)
+        w.applicationId = decodeX11Text(appId->bytes, true, false).value_or(QString());
+}
+
 std::optional<X11ActiveWindow> X11Desktop::activeWindow()
 {
     if (!m_x->ensure())
@@ -104,14 +119,7 @@ std::optional<X11ActiveWindow> X11Desktop::activeWindow()
     X11ActiveWindow w;
     w.window = *active;
     w.pid = qint32(X::firstCardinal(pid).value_or(0));
-    if (wmClass && wmClass->type == XCB_ATOM_STRING) {
-        // "instance\0class\0"
-        const QList<QByteArray> parts = wmClass->bytes.split('\0');
-        w.wmInstance = QString::fromLatin1(parts.value(0));
-        w.wmClass = QString::fromLatin1(parts.value(1));
-    }
-    if (appId)
-        w.applicationId = decodeX11Text(appId->bytes, true, false).value_or(QString());
+    readClass(wmClass, appId, w);
     const auto text = [this](const std::optional<X::Property>& p) -> std::optional<QString> {
         if (!p || p->format != 8)
             return std::nullopt;
@@ -156,6 +164,32 @@ std::optional<AXWindowInfo> X11Desktop::focusedWindow(qint32 pid, bool)
     if (!w || w->pid != pid)
         return std::nullopt;
     return AXWindowInfo{w->title, std::nullopt, w->isFullScreen, std::nullopt};
+}
+
+std::vector<FrontApplication> X11Desktop::runningApplications()
+{
+    std::vector<FrontApplication> apps;
+    if (!m_x->ensure())
+        return apps;
+    const auto windows = X::cardinals(m_x->property(m_x->root(), m_x->atom(X::NetClientList)));
+    // Every window's questions first, then the answers: one round trip.
+    std::vector<std::array<unsigned int, 3>> asked;
+    for (uint32_t window : windows)
+        asked.push_back({m_x->askProperty(window, m_x->atom(X::NetWmPid)),
+                         m_x->askProperty(window, XCB_ATOM_WM_CLASS),
+                         m_x->askProperty(window, m_x->atom(X::GtkApplicationId))});
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        X11ActiveWindow w;
+        w.window = windows[i];
+        w.pid = qint32(X::firstCardinal(m_x->collectProperty(asked[i][0])).value_or(0));
+        const auto wmClass = m_x->collectProperty(asked[i][1]);
+        readClass(wmClass, m_x->collectProperty(asked[i][2]), w);
+        FrontApplication app = identify(w);
+        app.pid = 0;
+        if (std::find(apps.begin(), apps.end(), app) == apps.end())
+            apps.push_back(app);
+    }
+    return apps;
 }
 
 } // namespace daxo

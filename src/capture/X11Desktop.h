@@ -29,7 +29,8 @@ struct X11ActiveWindow {
 // full-screen state of the active window. It has its own connection, made on
 // first use on the calling thread, dropped when the server goes away or stops
 // answering, and made again on a later call. Use from one thread.
-class X11Desktop : public AccessTrust, public FrontApplicationSource, public IdleTimeSource, public WindowProbe {
+class X11Desktop : public AccessTrust, public FrontApplicationSource, public IdleTimeSource, public WindowProbe,
+                   public RunningApplicationsSource {
 public:
     // An empty display name means $DISPLAY.
     explicit X11Desktop(std::shared_ptr<const DesktopEntries> entries = std::make_shared<DesktopEntries>(),
@@ -44,6 +45,9 @@ public:
     // The active window when it belongs to `pid` (0: tells no pid); never an
     // address or a document, which X11 does not know.
     std::optional<AXWindowInfo> focusedWindow(qint32 pid, bool wantsURL) override;
+
+    // The applications of the windows in the window manager's client list.
+    std::vector<FrontApplication> runningApplications() override;
 
     std::optional<X11ActiveWindow> activeWindow();
     // Name and desktop id of the window's application, by its desktop entry,

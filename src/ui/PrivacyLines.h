@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace daxo::ui {
+
+// What DAXO collects and never does, as onboarding and the privacy settings
+// both say it, in this order.
+const QStringList& privacyLines();
+
+} // namespace daxo::ui

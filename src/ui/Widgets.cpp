@@ -1,0 +1,109 @@
+#include "ui/Widgets.h"
+
+#include <QCheckBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace daxo::ui {
+
+QIcon symbol(const QString& name)
+{
+    return QIcon(QStringLiteral(":/symbols/%1.svg").arg(name));
+}
+
+QLabel* symbolLabel(const QString& name, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(symbol(name).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QLabel* titleLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.45);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    return label;
+}
+
+QLabel* textLabel(const QString& text, TextStyle style, Tone tone, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(text);
+    setTextStyle(label, style);
+    setTone(label, tone);
+    return label;
+}
+
+void setTone(QWidget* widget, Tone tone)
+{
+    QPalette palette = widget->palette();
+    QColor color = QPalette().color(QPalette::WindowText);
+    switch (tone) {
+    case Tone::normal:
+        break;
+    case Tone::secondary:
+        color.setAlphaF(0.62);
+        break;
+    case Tone::tertiary:
+        color.setAlphaF(0.42);
+        break;
+    case Tone::error:
+        color = QColor(0xd0, 0x31, 0x2d);
+        break;
+    }
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+void setTextStyle(QWidget* widget, TextStyle style)
+{
+    QFont font = widget->font();
+    const double base = QFont().pointSizeF();
+    switch (style) {
+    case TextStyle::body:
+        font.setPointSizeF(base);
+        break;
+    case TextStyle::callout:
+        font.setPointSizeF(base * 0.95);
+        break;
+    case TextStyle::caption:
+        font.setPointSizeF(base * 0.85);
+        break;
+    case TextStyle::smallCaption:
+        font.setPointSizeF(base * 0.78);
+        break;
+    }
+    widget->setFont(font);
+}
+
+QPushButton* pushButton(const QString& text, bool prominent, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    if (prominent) {
+        button->setDefault(true);
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+    }
+    return button;
+}
+
+QCheckBox* switchBox(const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setAccessibleName(text);
+    return box;
+}
+
+} // namespace daxo::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QCheckBox;
+class QIcon;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Small builders for the look every window shares. Each control gets its
+// visible text as accessible name, so screen readers and the AT-SPI tests
+// find it by what the user reads.
+namespace daxo::ui {
+
+enum class Tone { normal, secondary, tertiary, error };
+enum class TextStyle { body, callout, caption, smallCaption };
+
+// A bundled icon for one of the system symbol names ("gearshape", "clock"...).
+QIcon symbol(const QString& name);
+QLabel* symbolLabel(const QString& name, int size, QWidget* parent = nullptr);
+
+// A step or page heading: larger and bold.
+QLabel* titleLabel(const QString& text, QWidget* parent = nullptr);
+// Wrapped text in a style and tone.
+QLabel* textLabel(const QString& text, TextStyle style = TextStyle::body, Tone tone = Tone::normal,
+                  QWidget* parent = nullptr);
+void setTone(QWidget* widget, Tone tone);
+void setTextStyle(QWidget* widget, TextStyle style);
+
+// A prominent button is the default action of its window.
+QPushButton* pushButton(const QString& text, bool prominent = false, QWidget* parent = nullptr);
+QCheckBox* switchBox(const QString& text, QWidget* parent = nullptr);
+
+} // namespace daxo::ui

@@ -1,0 +1,109 @@
+#include "ui/onboarding/AccessibilityStep.h"
+
+#include "capture/AccessibilityStatus.h"
+#include "common/Scheduler.h"
+#include "ui/Widgets.h"
+#include "ui/Words.h"
+#include "ui/onboarding/StepPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace daxo::ui {
+
+AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_support(support), m_poll(scheduler.createTimer())
+{
+    auto* column = stepColumn(this, said(QStringLiteral("Allow Accessibility")));
+    column->addWidget(textLabel(
+        said(QStringLiteral("DAXO needs the Accessibility permission to read the title of the window you're working "
+                            "in (for example “Henderson_kitchen.skp”). That is how it knows which project you're "
+                            "on. It does not use Screen Recording and never reads what is inside a window.")),
+        TextStyle::body, Tone::secondary, this));
+    column->addWidget(textLabel(said(QStringLiteral("System Settings › Privacy & Security › Accessibility › "
+                                                    "switch on DAXO.")),
+                                TextStyle::callout, Tone::normal, this));
+
+    auto* row = new QHBoxLayout;
+    auto* turnOn = pushButton(said(QStringLiteral("Open System Settings")), true, this);
+    m_stateIcon = new QLabel(this);
+    m_state = new QLabel(this);
+    row->addWidget(turnOn);
+    row->addSpacing(8);
+    row->addWidget(m_stateIcon);
+    row->addWidget(m_state);
+    row->addStretch(1);
+    column->addLayout(row);
+    m_note = textLabel(QString(), TextStyle::caption, Tone::secondary, this);
+    m_note->hide();
+    column->addWidget(m_note);
+    column->addStretch(1);
+
+    auto* bottom = new QHBoxLayout;
+    auto* skip = pushButton(QStringLiteral("Skip for now"), false, this);
+    skip->setFlat(true);
+    setTone(skip, Tone::secondary);
+    m_continue = pushButton(QStringLiteral("Continue"), true, this);
+    bottom->addWidget(skip);
+    bottom->addStretch(1);
+    bottom->addWidget(m_continue);
+    column->addLayout(bottom);
+
+    connect(turnOn, &QPushButton::clicked, this, &AccessibilityStep::turnOn);
+    connect(skip, &QPushButton::clicked, this, &AccessibilityStep::next);
+    connect(m_continue, &QPushButton::clicked, this, &AccessibilityStep::next);
+    connect(&m_support, &AccessibilitySupport::changed, this, &AccessibilityStep::check);
+    connect(m_poll.get(), &Timer::timeout, this, &AccessibilityStep::check);
+    showState(m_support.isGranted());
+}
+
+AccessibilityStep::~AccessibilityStep() = default;
+
+void AccessibilityStep::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    check();
+    // Launchers that never announce the switch exist: look again every second.
+    m_poll->start(pollSeconds, true);
+}
+
+void AccessibilityStep::hideEvent(QHideEvent* event)
+{
+    m_poll->stop();
+    QWidget::hideEvent(event);
+}
+
+void AccessibilityStep::turnOn()
+{
+    const bool on = m_support.setEnabled(true);
+    m_note->setText(on ? QStringLiteral("Accessibility is on. Restart your browsers so that they offer page "
+                                        "addresses.")
+                       : QStringLiteral("The desktop did not turn accessibility on. Turn it on in your desktop's "
+                                        "accessibility settings, then restart your browsers."));
+    m_note->setAccessibleName(m_note->text());
+    m_note->show();
+    check();
+}
+
+void AccessibilityStep::check()
+{
+    const bool granted = m_support.isGranted();
+    if (granted != m_granted)
+        showState(granted);
+}
+
+void AccessibilityStep::showState(bool granted)
+{
+    m_granted = granted;
+    const QString text = granted ? QStringLiteral("Granted") : QStringLiteral("Waiting for permission…");
+    m_state->setText(text);
+    m_state->setAccessibleName(text);
+    setTone(m_state, granted ? Tone::normal : Tone::secondary);
+    m_stateIcon->setPixmap(
+        symbol(granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock")).pixmap(16, 16));
+    m_continue->setEnabled(granted);
+}
+
+} // namespace daxo::ui

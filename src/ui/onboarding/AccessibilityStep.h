@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace daxo {
+
+class AccessibilitySupport;
+class Scheduler;
+class Timer;
+
+namespace ui {
+
+// Window titles come from the desktop; page addresses and document names
+// need the desktop's accessibility support, which this step turns on.
+class AccessibilityStep : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double pollSeconds = 1;
+
+    AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~AccessibilityStep() override;
+
+    bool isGranted() const { return m_granted; }
+
+Q_SIGNALS:
+    void next();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void turnOn();
+    void check();
+    void showState(bool granted);
+
+    AccessibilitySupport& m_support;
+    std::unique_ptr<Timer> m_poll;
+    bool m_granted = false;
+    QLabel* m_stateIcon;
+    QLabel* m_state;
+    QLabel* m_note;
+    QPushButton* m_continue;
+};
+
+} // namespace ui
+} // namespace daxo

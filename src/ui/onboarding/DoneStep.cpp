@@ -1,0 +1,31 @@
+#include "ui/onboarding/DoneStep.h"
+
+#include "ui/Widgets.h"
+#include "ui/Words.h"
+#include "ui/onboarding/StepPage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace daxo::ui {
+
+DoneStep::DoneStep(const QString& webHost, QWidget* parent) : QWidget(parent)
+{
+    auto* column = stepColumn(this, QStringLiteral("You're set"));
+    column->addWidget(textLabel(said(QStringLiteral("DAXO now sits in your menu bar. Tonight it drafts the hours it "
+                                                    "saw you work, and you review them at %1/time. Nothing is "
+                                                    "billed until you accept it."))
+                                    .arg(webHost),
+                                TextStyle::body, Tone::secondary, this));
+    m_launch = switchBox(QStringLiteral("Launch DAXO at login"), this);
+    m_launch->setChecked(true);
+    column->addWidget(m_launch);
+    column->addStretch(1);
+    auto* start = pushButton(QStringLiteral("Start tracking"), true, this);
+    rightAlignedRow(column, start);
+    connect(start, &QPushButton::clicked, this, [this] { Q_EMIT startTracking(m_launch->isChecked()); });
+}
+
+} // namespace daxo::ui

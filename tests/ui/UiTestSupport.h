@@ -1,0 +1,56 @@
+#pragma once
+
+#include "backend/Keychain.h"
+#include "common/Clock.h"
+#include "storage/SettingsModel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace daxo::test {
+
+// Settings in a file of their own, with a login entry under the same folder.
+struct TempSettings {
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<SettingsModel> model =
+        std::make_unique<SettingsModel>(dir.filePath(QStringLiteral("settings.ini")), loginItem(), clock);
+
+    QString loginEntryPath() const { return dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")); }
+    LoginItem loginItem() const { return LoginItem(loginEntryPath(), QStringLiteral("/usr/bin/daxo-activity")); }
+};
+
+// A keychain in memory.
+inline std::unique_ptr<Keychain> memoryKeychain()
+{
+    return std::make_unique<Keychain>(std::make_unique<MemoryKeychainBackend>());
+}
+
+// The visible child of `root` whose accessible name is `name`, as users and
+// screen readers find it; nullptr when there is none.
+template <typename W = QWidget>
+W* findNamed(const QWidget* root, const QString& name)
+{
+    for (W* w : root->findChildren<W*>())
+        if (w->accessibleName() == name && w->isVisibleTo(root->window()))
+            return w;
+    return nullptr;
+}
+
+inline QAbstractButton* button(const QWidget* root, const QString& name)
+{
+    return findNamed<QAbstractButton>(root, name);
+}
+
+// Runs the event loop until `done` holds, for at most five seconds.
+inline bool eventually(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
+
+} // namespace daxo::test
