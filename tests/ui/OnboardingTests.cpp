@@ -322,8 +322,9 @@ TEST_F(OnboardingTest, AppsStepListsLinuxAppsByCategoryAndPersistsToggles)
     for (const TrackedApp& app : AppCatalog::known()) {
         QCheckBox* box = step->toggles()->toggle(app.name);
         EXPECT_EQ(box != nullptr, app.onLinux) << app.name.toStdString();
-        if (box)
+        if (box) {
             EXPECT_EQ(box->isChecked(), settings.model->trackedAppNames().contains(app.name));
+        }
     }
     const TrackedApp first = AppCatalog::knownOnLinux().first();
     const bool was = settings.model->trackedAppNames().contains(first.name);
