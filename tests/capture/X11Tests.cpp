@@ -174,6 +174,25 @@ TEST_F(X11Layer, ApplicationIdentityFromDesktopEntriesElseClassElseProcess)
     }
 }
 
+TEST_F(X11Layer, RunningApplicationsAreTheClientListsApplicationsEachOnce)
+{
+    FixtureWindow first({"--wm-class", "plans-main,Plans"});
+    FixtureWindow second({"--wm-class", "plans-main,Plans"});
+    FixtureWindow other({"--wm-class", "sketch,Sketch"});
+    ASSERT_TRUE(first.activate() && second.activate() && other.activate());
+    X11Desktop desktop(noEntries);
+    const auto apps = desktop.runningApplications();
+    const auto count = [&](const QString& id) {
+        return std::count_if(apps.begin(), apps.end(), [&](const FrontApplication& a) { return a.bundleId == id; });
+    };
+    EXPECT_EQ(count(QStringLiteral("plans-main")), 1);
+    EXPECT_EQ(count(QStringLiteral("sketch")), 1);
+    const auto sketch = std::find_if(apps.begin(), apps.end(),
+                                     [](const FrontApplication& a) { return a.bundleId == QStringLiteral("sketch"); });
+    ASSERT_NE(sketch, apps.end());
+    EXPECT_EQ(sketch->name, QStringLiteral("Sketch"));
+}
+
 TEST_F(X11Layer, TitlesFallBackFromNetWmNameToWmNameToEmpty)
 {
     struct Case {

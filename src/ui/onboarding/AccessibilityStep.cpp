@@ -2,6 +2,7 @@
 
 #include "capture/AccessibilityStatus.h"
 #include "common/Scheduler.h"
+#include "ui/AccessibilityHelp.h"
 #include "ui/Widgets.h"
 #include "ui/Words.h"
 #include "ui/onboarding/StepPage.h"
@@ -16,15 +17,9 @@ namespace daxo::ui {
 AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), m_support(support), m_poll(scheduler.createTimer())
 {
-    auto* column = stepColumn(this, said(QStringLiteral("Allow Accessibility")));
-    column->addWidget(textLabel(
-        said(QStringLiteral("DAXO needs the Accessibility permission to read the title of the window you're working "
-                            "in (for example “Henderson_kitchen.skp”). That is how it knows which project you're "
-                            "on. It does not use Screen Recording and never reads what is inside a window.")),
-        TextStyle::body, Tone::secondary, this));
-    column->addWidget(textLabel(said(QStringLiteral("System Settings › Privacy & Security › Accessibility › "
-                                                    "switch on DAXO.")),
-                                TextStyle::callout, Tone::normal, this));
+    auto* column = stepColumn(this, accessibilityTitle());
+    column->addWidget(textLabel(accessibilityExplanation(), TextStyle::body, Tone::secondary, this));
+    column->addWidget(textLabel(accessibilityInstruction(), TextStyle::callout, Tone::normal, this));
 
     auto* row = new QHBoxLayout;
     auto* turnOn = pushButton(said(QStringLiteral("Open System Settings")), true, this);

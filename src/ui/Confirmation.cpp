@@ -1,0 +1,20 @@
+#include "ui/Confirmation.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace daxo::ui {
+
+bool MessageBoxConfirmation::confirmDestructive(QWidget* parent, const QString& title, const QString& message,
+                                                const QString& action)
+{
+    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
+    box.setInformativeText(message);
+    QPushButton* destroy = box.addButton(action, QMessageBox::DestructiveRole);
+    destroy->setAccessibleName(action);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == destroy;
+}
+
+} // namespace daxo::ui
