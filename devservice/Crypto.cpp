@@ -1,5 +1,7 @@
 #include "Crypto.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -81,6 +83,22 @@ std::string sha256Hex(const std::string& bytes)
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
     return hex(digest, sizeof digest);
+}
+
+std::string newKey()
+{
+    const auto bytes = randomBytes<32>();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string hmacSha256Hex(const std::string& key, const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest, &size))
+        throw std::runtime_error("HMAC failed");
+    return hex(digest, size);
 }
 
 } // namespace daxo::devservice::crypto

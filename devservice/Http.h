@@ -45,5 +45,8 @@ std::optional<std::int64_t> parseIso(const std::string& text);
 std::string formatIso(std::int64_t seconds);
 
 std::int64_t nowSeconds();
+// Microseconds since the epoch, strictly increasing within the process, so
+// that two events handled one after the other are never taken as simultaneous.
+std::int64_t orderedMicros();
 
 } // namespace daxo::devservice

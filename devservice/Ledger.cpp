@@ -5,8 +5,10 @@
 #include "Router.h"
 #include "Store.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
 
 namespace daxo::devservice {
 namespace {
@@ -22,6 +24,12 @@ bool isOneOf(const std::string& word, const std::array<const char*, N>& words)
 {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
 }
+
+// Oldest and furthest-ahead times a block may have, and its longest span:
+// anything beyond is a broken clock or a forged block.
+constexpr std::int64_t earliestBlockStart = 946684800; // 2000-01-01
+constexpr std::int64_t maxBlockSeconds = 86400;
+constexpr std::int64_t maxSecondsAhead = 86400;
 
 const char* const deviceColumns = "uuid, platform, name, appVersion, lastSeenAt, revokedAt";
 
@@ -89,6 +97,14 @@ bool isRuleKind(const std::string& word)
     return isOneOf(word, ruleKinds);
 }
 
+int revokeDevice(Store& store, const std::string& uuid, std::optional<std::int64_t> userId)
+{
+    const std::int64_t now = orderedMicros();
+    return store.run("UPDATE devices SET revokedAt = COALESCE(revokedAt, ?), revokedUs = COALESCE(revokedUs, ?) "
+                     "WHERE uuid = ? AND (? IS NULL OR userId = ?)",
+                     {now / 1000000, now, uuid, nullable(userId), nullable(userId)});
+}
+
 Ledger::Ledger(Store& store, Auth& auth)
     : store_(store), auth_(auth)
 {
@@ -103,20 +119,28 @@ void Ledger::addRoutes(Router& router)
 
 void Ledger::addDeviceRoutes(Router& router)
 {
-    router.post("/ledger/devices/register/?", [this](const httplib::Request& req, httplib::Response& res) {
+    router.postJson("/ledger/devices/register/?", [this](const httplib::Request& req, const Json& body,
+                                                         httplib::Response& res) {
         const User user = auth_.requireBearer(req);
-        const Json body = parseObject(req);
         const std::string platform = requireString(body, "platform");
         const std::string name = requireString(body, "name");
         const std::string appVersion = requireString(body, "appVersion");
         const std::string deviceKey = requireString(body, "deviceKey");
         if (deviceKey.empty())
             badRequest("deviceKey: must not be empty");
-        // The same installation keeps its uuid; registering again also lifts a revocation.
+        // A revoked installation comes back only through a sign-in made after
+        // the revocation; the tokens it held before (or their refreshes) do not
+        // lift it, or a stolen device could undo its own revocation.
+        const auto known = store_.queryOne("SELECT revokedUs FROM devices WHERE userId = ? AND deviceKey = ? "
+                                           "AND revokedAt IS NOT NULL",
+                                           {user.id, deviceKey});
+        if (known && user.signedInUs <= known->optInteger(0).value_or(INT64_MAX))
+            throw HttpError(403, "device_revoked", "this device was revoked; sign in again to register it");
+        // The same installation keeps its uuid.
         store_.run("INSERT INTO devices (uuid, userId, deviceKey, platform, name, appVersion, lastSeenAt) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (userId, deviceKey) DO UPDATE SET "
                    "platform = excluded.platform, name = excluded.name, appVersion = excluded.appVersion, "
-                   "lastSeenAt = excluded.lastSeenAt, revokedAt = NULL",
+                   "lastSeenAt = excluded.lastSeenAt, revokedAt = NULL, revokedUs = NULL",
                    {crypto::newUuid(), user.id, deviceKey, platform, name, appVersion, nowSeconds()});
         const auto row = store_.queryOne(std::string("SELECT ") + deviceColumns
                                              + " FROM devices WHERE userId = ? AND deviceKey = ?",
@@ -136,9 +160,7 @@ void Ledger::addDeviceRoutes(Router& router)
 
     router.del("/ledger/devices/([^/]+)", [this](const httplib::Request& req, httplib::Response& res) {
         const User user = auth_.requireBearer(req);
-        const int changed =
-            store_.run("UPDATE devices SET revokedAt = COALESCE(revokedAt, ?) WHERE uuid = ? AND userId = ?",
-                       {nowSeconds(), req.matches[1].str(), user.id});
+        const int changed = revokeDevice(store_, req.matches[1].str(), user.id);
         if (changed == 0)
             throw HttpError(404, "not_found", "no such device");
         sendNoContent(res);
@@ -147,9 +169,9 @@ void Ledger::addDeviceRoutes(Router& router)
 
 void Ledger::addBlockRoutes(Router& router)
 {
-    router.post("/ledger/activity-blocks/?", [this](const httplib::Request& req, httplib::Response& res) {
+    router.postJson("/ledger/activity-blocks/?", [this](const httplib::Request& req, const Json& body,
+                                                        httplib::Response& res) {
         const User user = auth_.requireBearer(req);
-        const Json body = parseObject(req);
         const std::string deviceUuid = requireString(body, "deviceUuid");
         const Json& items = requireArray(body, "blocks");
         if (items.size() > maxBlocksPerRequest)
@@ -170,13 +192,20 @@ void Ledger::addBlockRoutes(Router& router)
         Store::Transaction tx(store_);
         const std::int64_t now = nowSeconds();
         store_.run("UPDATE devices SET lastSeenAt = ? WHERE uuid = ?", {now, deviceUuid});
+        // One id sent twice cannot say which block is meant: neither is stored.
+        std::map<std::string, int> uses;
+        for (const Block& block : blocks)
+            ++uses[block.clientBlockId];
         int accepted = 0;
         Json rejected = Json::array();
         for (const Block& block : blocks) {
             const char* reason = nullptr;
-            if (!store_.queryOne("SELECT 1 FROM folders WHERE userId = ? AND uuid = ?", {user.id, block.folderUuid}))
+            if (uses[block.clientBlockId] > 1)
+                reason = "duplicate_block_id";
+            else if (!store_.queryOne("SELECT 1 FROM folders WHERE userId = ? AND uuid = ?", {user.id, block.folderUuid}))
                 reason = "unknown_folder";
-            else if (block.endedAt <= block.startedAt)
+            else if (block.endedAt <= block.startedAt || block.startedAt < earliestBlockStart
+                     || block.endedAt - block.startedAt > maxBlockSeconds || block.endedAt > now + maxSecondsAhead)
                 reason = "bad_interval";
             else if (!(block.confidence >= 0.0 && block.confidence <= 1.0))
                 reason = "bad_confidence";
@@ -218,9 +247,9 @@ void Ledger::addRuleRoutes(Router& router)
         sendJson(res, list);
     });
 
-    router.post("/ledger/matcher-rules/?", [this](const httplib::Request& req, httplib::Response& res) {
+    router.postJson("/ledger/matcher-rules/?", [this](const httplib::Request& req, const Json& body,
+                                                      httplib::Response& res) {
         const User user = auth_.requireBearer(req);
-        const Json body = parseObject(req);
         const std::string kind = requireString(body, "kind");
         const std::string pattern = requireString(body, "pattern");
         const auto folderUuid = optionalString(body, "folderUuid");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace daxo::devservice {
@@ -10,6 +12,10 @@ class Store;
 
 // "document", "domain", "path_prefix" or "app".
 bool isRuleKind(const std::string& word);
+
+// Marks the device revoked (the first revocation's time stays); with a user,
+// only that user's device. Returns the number of devices changed.
+int revokeDevice(Store& store, const std::string& uuid, std::optional<std::int64_t> userId);
 
 // The ledger: devices of an account, accepted activity blocks, matcher rules.
 class Ledger {

@@ -22,7 +22,9 @@ std::int64_t parseNumber(const std::string& option, const std::string& text, std
 
 const char* const usage =
     "usage: daxo-devservice [--host 127.0.0.1] [--port N] [--data FILE] [--seed FILE]\n"
-    "                       [--tls-cert FILE --tls-key FILE] [--access-ttl SECONDS] [--test-controls]";
+    "                       [--tls-cert FILE --tls-key FILE] [--access-ttl SECONDS]\n"
+    "                       [--request-time SECONDS] [--code-requests-per-client N]\n"
+    "                       [--test-controls]";
 
 Options parseOptions(int argc, char** argv)
 {
@@ -48,6 +50,10 @@ Options parseOptions(int argc, char** argv)
             options.tlsKey = value();
         else if (arg == "--access-ttl")
             options.accessTtlSeconds = parseNumber(arg, value(), 0, 365LL * 86400);
+        else if (arg == "--code-requests-per-client")
+            options.codeRequestsPerClient = static_cast<int>(parseNumber(arg, value(), 1, 1000000));
+        else if (arg == "--request-time")
+            options.requestSeconds = parseNumber(arg, value(), 1, 3600);
         else if (arg == "--test-controls")
             options.testControls = true;
         else

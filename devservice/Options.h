@@ -14,6 +14,9 @@ struct Options {
     std::optional<std::string> tlsCert;
     std::optional<std::string> tlsKey;
     std::int64_t accessTtlSeconds = 900;
+    int codeRequestsPerClient = 30;
+    // Time allowed to receive one whole request.
+    std::int64_t requestSeconds = 20;
     bool testControls = false;
 
     bool tls() const { return tlsCert.has_value(); }

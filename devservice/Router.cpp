@@ -1,6 +1,6 @@
 #include "Router.h"
 
-#include "Http.h"
+#include "GuardedServer.h"
 #include "Store.h"
 #include "TestControls.h"
 
@@ -17,9 +17,36 @@ std::string wordForStatus(int status)
     case 405: return "method_not_allowed";
     case 413: return "payload_too_large";
     case 414: return "uri_too_long";
+    case 415: return "unsupported_media_type";
     case 416: return "range_not_satisfiable";
     default: return status >= 500 ? "server_error" : "error";
     }
+}
+
+bool isForm(const httplib::Request& req)
+{
+    return req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+// Reads the whole body, inflated when it is compressed; 0 when it is had,
+// otherwise the status to answer: 413 past the limit, else httplib's own
+// for a broken framing or an unknown encoding.
+int readBody(const httplib::ContentReader& reader, const httplib::Response& res, std::string& body)
+{
+    bool tooLarge = false;
+    const bool whole = reader([&](const char* data, std::size_t size) {
+        if (body.size() + size > Router::maxBodyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, size);
+        return true;
+    });
+    if (whole)
+        return 0;
+    if (tooLarge || res.status == 413)
+        return 413;
+    return res.status >= 400 ? res.status : 400;
 }
 
 } // namespace
@@ -29,36 +56,91 @@ Router::Router(httplib::Server& server, Store& store, TestControls* controls)
 {
 }
 
-httplib::Server::Handler Router::wrap(Handler handler)
+httplib::Server::HandlerWithContentReader Router::withBody(Work work)
 {
-    return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-        if (controls_ && controls_->intercept(req, res))
-            return;
-        try {
-            std::lock_guard lock(store_.mutex());
-            handler(req, res);
-        } catch (const HttpError& e) {
-            sendError(res, e.status, e.word, e.what());
-        } catch (const std::exception&) {
-            // The cause stays private: it may quote stored values.
-            sendError(res, 500, "server_error", "the service failed to handle the request");
+    return [work = std::move(work)](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& reader) {
+        httplib::Request full = req;
+        if (const int status = readBody(reader, res, full.body)) {
+            // What is left of the body must not be taken for the next request.
+            GuardedServer::closeAfterAnswer();
+            res.set_header("Connection", "close");
+            return sendError(res, status, wordForStatus(status),
+                             status == 413 ? "the body is larger than 5 MB" : "the body could not be read");
         }
+        if (isForm(full))
+            httplib::detail::parse_query_text(full.body, full.params);
+        work(full, res);
     };
+}
+
+void Router::serve(const httplib::Request& req, httplib::Response& res, const std::function<void()>& work)
+{
+    if (controls_ && controls_->intercept(req, res))
+        return;
+    try {
+        work();
+    } catch (const HttpError& e) {
+        sendError(res, e.status, e.word, e.what());
+    } catch (const std::exception&) {
+        // The cause stays private: it may quote stored values.
+        sendError(res, 500, "server_error", "the service failed to handle the request");
+    }
 }
 
 void Router::get(const std::string& pattern, Handler handler)
 {
-    server_.Get(pattern, wrap(std::move(handler)));
+    server_.Get(pattern, [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+        serve(req, res, [&] {
+            std::lock_guard lock(store_.mutex());
+            handler(req, res);
+        });
+    });
 }
 
 void Router::post(const std::string& pattern, Handler handler)
 {
-    server_.Post(pattern, wrap(std::move(handler)));
+    server_.Post(pattern, withBody([this, handler = std::move(handler)](const httplib::Request& req,
+                                                                        httplib::Response& res) {
+        serve(req, res, [&] {
+            std::lock_guard lock(store_.mutex());
+            handler(req, res);
+        });
+    }));
+}
+
+void Router::postJson(const std::string& pattern, JsonHandler handler)
+{
+    server_.Post(pattern, withBody([this, handler = std::move(handler)](const httplib::Request& req,
+                                                                        httplib::Response& res) {
+        serve(req, res, [&] {
+            const Json body = parseObject(req);
+            std::lock_guard lock(store_.mutex());
+            handler(req, body, res);
+        });
+    }));
 }
 
 void Router::del(const std::string& pattern, Handler handler)
 {
-    server_.Delete(pattern, wrap(std::move(handler)));
+    server_.Delete(pattern, withBody([this, handler = std::move(handler)](const httplib::Request& req,
+                                                                          httplib::Response& res) {
+        serve(req, res, [&] {
+            std::lock_guard lock(store_.mutex());
+            handler(req, res);
+        });
+    }));
+}
+
+void Router::addFallbacks()
+{
+    const auto notFound = withBody([](const httplib::Request&, httplib::Response& res) {
+        sendError(res, 404, "not_found", "no such path");
+    });
+    server_.Post(".*", notFound);
+    server_.Put(".*", notFound);
+    server_.Patch(".*", notFound);
+    server_.Delete(".*", notFound);
 }
 
 void Router::installErrorHandlers(httplib::Server& server)

@@ -44,6 +44,7 @@ std::string itemPrefix(const std::string& where, const char* key, std::size_t i,
 void loadUser(Store& store, Auth& auth, const Json& entry, const std::string& where)
 {
     const User user = auth.userForEmail(Auth::normalizeEmail(requireString(entry, "email", where)));
+    auth.markVerified(user.id);
 
     const Json& folders = optionalArray(entry, "folders", where);
     for (std::size_t i = 0; i < folders.size(); ++i) {

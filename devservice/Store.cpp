@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace daxo::devservice {
@@ -11,20 +15,35 @@ const char* const schema = R"sql(
 CREATE TABLE IF NOT EXISTS users (
   id INTEGER PRIMARY KEY,
   email TEXT NOT NULL UNIQUE,
-  createdAt INTEGER NOT NULL
+  createdAt INTEGER NOT NULL,
+  verifiedAt INTEGER
 );
-CREATE TABLE IF NOT EXISTS otps (
-  userId INTEGER PRIMARY KEY REFERENCES users(id),
+-- Codes are keyed with a secret of the running process: older ones can never match.
+DROP TABLE IF EXISTS otps;
+CREATE TABLE IF NOT EXISTS codes (
+  userId INTEGER NOT NULL REFERENCES users(id),
   codeHash TEXT NOT NULL,
   expiresAt INTEGER NOT NULL,
   failures INTEGER NOT NULL DEFAULT 0
+);
+DELETE FROM codes;
+CREATE INDEX IF NOT EXISTS codesByUser ON codes (userId);
+CREATE TABLE IF NOT EXISTS codeRequests (
+  email TEXT NOT NULL,
+  client TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS codeFailures (
+  userId INTEGER NOT NULL,
+  at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS tokens (
   hash TEXT PRIMARY KEY,
   userId INTEGER NOT NULL REFERENCES users(id),
   kind TEXT NOT NULL,
   expiresAt INTEGER NOT NULL,
-  retiredAt INTEGER
+  retiredAt INTEGER,
+  signedInUs INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS devices (
   uuid TEXT PRIMARY KEY,
@@ -35,6 +54,7 @@ CREATE TABLE IF NOT EXISTS devices (
   appVersion TEXT,
   lastSeenAt INTEGER,
   revokedAt INTEGER,
+  revokedUs INTEGER,
   UNIQUE (userId, deviceKey)
 );
 CREATE TABLE IF NOT EXISTS blocks (
@@ -151,8 +171,26 @@ SqlValue nullable(const std::optional<std::int64_t>& value)
     return value ? SqlValue{*value} : SqlValue{nullptr};
 }
 
+namespace {
+
+// The file holds code and token digests and everyone's hours: only its owner
+// may read it, also when it existed before.
+void restrictToOwner(const std::string& path)
+{
+    if (path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return; // SQLite reports why the file cannot be used
+    fchmod(fd, 0600);
+    ::close(fd);
+}
+
+} // namespace
+
 Store::Store(const std::string& path)
 {
+    restrictToOwner(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -179,11 +217,27 @@ void Store::exec(const std::string& sql)
     }
 }
 
+bool Store::hasColumn(const std::string& table, const std::string& column)
+{
+    for (const SqlRow& row : query("SELECT name FROM pragma_table_info(?)", {table}))
+        if (row.text(0) == column)
+            return true;
+    return false;
+}
+
 void Store::migrate()
 {
     std::lock_guard lock(mutex_);
     exec("BEGIN");
     try {
+        // Files made before a column existed get it; what they hold keeps its meaning.
+        if (hasColumn("users", "id") && !hasColumn("users", "verifiedAt"))
+            exec("ALTER TABLE users ADD COLUMN verifiedAt INTEGER; UPDATE users SET verifiedAt = createdAt");
+        if (hasColumn("tokens", "hash") && !hasColumn("tokens", "signedInUs"))
+            exec("ALTER TABLE tokens ADD COLUMN signedInUs INTEGER NOT NULL DEFAULT 0");
+        if (hasColumn("devices", "uuid") && !hasColumn("devices", "revokedUs"))
+            exec("ALTER TABLE devices ADD COLUMN revokedUs INTEGER; "
+                 "UPDATE devices SET revokedUs = revokedAt * 1000000 + 999999 WHERE revokedAt IS NOT NULL");
         exec(schema);
         exec("COMMIT");
     } catch (...) {

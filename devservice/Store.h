@@ -61,6 +61,7 @@ public:
 
 private:
     void exec(const std::string& sql);
+    bool hasColumn(const std::string& table, const std::string& column);
     void migrate();
 
     sqlite3* db_ = nullptr;

@@ -1,6 +1,8 @@
 #include "TestControls.h"
 
+#include "Auth.h"
 #include "Http.h"
+#include "Ledger.h"
 #include "Router.h"
 #include "Store.h"
 
@@ -87,8 +89,7 @@ void TestControls::addRoutes(Router& router)
     });
 
     // {"path", "method"?, "status"?, "body"?, "stallMs"?, "count"?}; a count of 0 ends the path's injection.
-    router.post("/__test/fail", [this](const httplib::Request& req, httplib::Response& res) {
-        const Json body = parseObject(req);
+    router.postJson("/__test/fail", [this](const httplib::Request&, const Json& body, httplib::Response& res) {
         Injection injection;
         const std::string path = requireString(body, "path");
         if (path.empty() || path.front() != '/')
@@ -113,8 +114,7 @@ void TestControls::addRoutes(Router& router)
     });
 
     // Publishes the update feed: {"version", "url"?, "notes"?}.
-    router.post("/__test/appcast", [this](const httplib::Request& req, httplib::Response& res) {
-        const Json body = parseObject(req);
+    router.postJson("/__test/appcast", [this](const httplib::Request&, const Json& body, httplib::Response& res) {
         const std::string version = requireString(body, "version");
         if (version.empty())
             badRequest("version: must not be empty");
@@ -125,19 +125,15 @@ void TestControls::addRoutes(Router& router)
         sendNoContent(res);
     });
 
-    router.post("/__test/revoke-device", [this](const httplib::Request& req, httplib::Response& res) {
-        const Json body = parseObject(req);
-        const std::string uuid = requireString(body, "uuid");
-        const int changed = store_.run("UPDATE devices SET revokedAt = COALESCE(revokedAt, ?) WHERE uuid = ?",
-                                       {nowSeconds(), uuid});
-        if (changed == 0)
+    router.postJson("/__test/revoke-device", [this](const httplib::Request&, const Json& body, httplib::Response& res) {
+        if (revokeDevice(store_, requireString(body, "uuid"), std::nullopt) == 0)
             throw HttpError(404, "not_found", "no such device");
         sendNoContent(res);
     });
 
     // Ends every token of an account, as signing out everywhere would.
-    router.post("/__test/revoke-tokens", [this](const httplib::Request& req, httplib::Response& res) {
-        const std::string email = requireString(parseObject(req), "email");
+    router.postJson("/__test/revoke-tokens", [this](const httplib::Request&, const Json& body, httplib::Response& res) {
+        const std::string email = Auth::normalizeEmail(requireString(body, "email"));
         const int changed = store_.run(
             "UPDATE tokens SET retiredAt = COALESCE(retiredAt, ?) WHERE userId = (SELECT id FROM users WHERE email = ?)",
             {nowSeconds(), email});

@@ -119,11 +119,30 @@ std::string localDay(std::int64_t seconds)
     return text;
 }
 
+std::string errorText(const HttpError& e)
+{
+    if (e.status == 429)
+        return e.word == "too_many_attempts" ? "Too many wrong codes. Try again later."
+                                             : "Too many codes were asked for. Use one already sent or try again later.";
+    return "That is not an e-mail address.";
+}
+
 } // namespace
 
 TimePage::TimePage(Store& store, Auth& auth, bool secureCookies)
     : store_(store), auth_(auth), secureCookies_(secureCookies)
 {
+}
+
+void TimePage::requireSameOrigin(const httplib::Request& req) const
+{
+    // Browsers name the page a form was posted from; one of another site
+    // must neither sign in, ask for codes nor sign out here.
+    const std::string own = std::string(secureCookies_ ? "https://" : "http://") + req.get_header_value("Host");
+    const std::string origin = req.get_header_value("Origin");
+    const std::string site = req.get_header_value("Sec-Fetch-Site");
+    if ((req.has_header("Origin") && origin != own) || site == "cross-site" || site == "same-site")
+        throw HttpError(403, "cross_origin", "forms are accepted from this site's own pages only");
 }
 
 std::string TimePage::hoursPage(const User& user)
@@ -168,33 +187,36 @@ void TimePage::addRoutes(Router& router)
     });
 
     router.post("/time/code", [this](const httplib::Request& req, httplib::Response& res) {
+        requireSameOrigin(req);
         const std::string email = req.get_param_value("email");
         try {
-            auth_.sendCode(email);
-        } catch (const HttpError&) {
-            return sendPage(res, "DAXO Time: sign in", emailForm("That is not an e-mail address."), 400);
+            auth_.sendCode(email, req.remote_addr);
+        } catch (const HttpError& e) {
+            return sendPage(res, "DAXO Time: sign in", emailForm(errorText(e)), e.status);
         }
         sendPage(res, "DAXO Time: code", codeForm(Auth::normalizeEmail(email)));
     });
 
     router.post("/time/sign-in", [this](const httplib::Request& req, httplib::Response& res) {
+        requireSameOrigin(req);
         const std::string email = req.get_param_value("email");
         std::optional<User> user;
         try {
             user = auth_.checkCode(email, req.get_param_value("otp"));
-        } catch (const HttpError&) {
-            return sendPage(res, "DAXO Time: sign in", emailForm("That is not an e-mail address."), 400);
+        } catch (const HttpError& e) {
+            return sendPage(res, "DAXO Time: sign in", emailForm(errorText(e)), e.status);
         }
         if (!user)
             return sendPage(res, "DAXO Time: code", codeForm(Auth::normalizeEmail(email), "That code is not valid."),
                             401);
-        const std::string session = auth_.startBrowserSession(user->id);
+        const std::string session = auth_.startBrowserSession(*user);
         res.set_header("Set-Cookie", std::string(cookieName) + "=" + session + "; Path=/time; HttpOnly; SameSite=Lax"
                                          + (secureCookies_ ? "; Secure" : ""));
         redirectHome(res);
     });
 
     router.post("/time/sign-out", [this](const httplib::Request& req, httplib::Response& res) {
+        requireSameOrigin(req);
         if (const auto token = sessionCookie(req))
             auth_.endBrowserSession(*token);
         res.set_header("Set-Cookie", std::string(cookieName) + "=; Path=/time; HttpOnly; SameSite=Lax; Max-Age=0"

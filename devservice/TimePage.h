@@ -19,6 +19,7 @@ public:
     void addRoutes(Router& router);
 
 private:
+    void requireSameOrigin(const httplib::Request& req) const;
     std::string hoursPage(const User& user);
 
     Store& store_;

@@ -2,6 +2,7 @@
 // machine, for development, tests and demonstrations.
 #include "Auth.h"
 #include "Directory.h"
+#include "GuardedServer.h"
 #include "Http.h"
 #include "Ledger.h"
 #include "Options.h"
@@ -23,10 +24,10 @@ using namespace daxo::devservice;
 
 namespace {
 
-constexpr std::size_t maxBodyBytes = 5 * 1024 * 1024;
-// Each open connection holds a worker while it is kept alive; a client with
-// several connections plus a stalled test request must not starve the rest.
-constexpr std::size_t workerThreads = 32;
+// Each open connection holds a worker while it is kept alive or sends its
+// request; requests must arrive whole in time, and there are enough workers
+// that a few slow clients leave room for the rest meanwhile.
+constexpr std::size_t workerThreads = 128;
 
 std::mutex stdoutMutex;
 
@@ -39,11 +40,14 @@ void printLine(const std::string& line)
     std::fflush(stdout);
 }
 
-std::unique_ptr<httplib::Server> makeServer(const Options& options)
+std::unique_ptr<GuardedServer> makeServer(const Options& options)
 {
+    ConnectionLimits limits;
+    limits.wholeRequest = std::chrono::seconds(options.requestSeconds);
+    auto server = std::make_unique<GuardedServer>(limits);
     if (options.tls())
-        return std::make_unique<httplib::SSLServer>(options.tlsCert->c_str(), options.tlsKey->c_str());
-    return std::make_unique<httplib::Server>();
+        server->useTls(*options.tlsCert, *options.tlsKey);
+    return server;
 }
 
 int run(const Options& options)
@@ -55,7 +59,7 @@ int run(const Options& options)
     }
 
     Store store(options.dataFile);
-    Auth auth(store, options.accessTtlSeconds,
+    Auth auth(store, Auth::Limits{options.accessTtlSeconds, options.codeRequestsPerClient},
               [](const std::string& email, const std::string& code) { printLine("otp " + email + " " + code); });
     if (options.seedFile)
         loadSeed(store, auth, *options.seedFile);
@@ -66,9 +70,7 @@ int run(const Options& options)
         return 1;
     }
     server->new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
-    server->set_payload_max_length(maxBodyBytes);
-    server->set_read_timeout(10, 0);
-    server->set_write_timeout(10, 0);
+    server->set_payload_max_length(Router::maxBodyBytes);
 
     std::unique_ptr<TestControls> controls;
     if (options.testControls) {
@@ -89,6 +91,7 @@ int run(const Options& options)
     timePage.addRoutes(router);
     if (controls)
         controls->addRoutes(router);
+    router.addFallbacks();
 
     const int port = options.port == 0 ? server->bind_to_any_port(options.host)
                                        : (server->bind_to_port(options.host, options.port) ? options.port : -1);

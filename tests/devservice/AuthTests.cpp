@@ -1,9 +1,34 @@
 #include "support/ServiceFixture.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace daxo::test {
 namespace {
+
+// Rows of a query on the service's data file, each row's columns joined by "|".
+std::vector<std::string> rowsOf(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_exec(
+            db, sql.c_str(),
+            [](void* out, int columns, char** values, char**) {
+                std::string row;
+                for (int i = 0; i < columns; ++i)
+                    row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+                static_cast<std::vector<std::string>*>(out)->push_back(row);
+                return 0;
+            },
+            &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
+}
 
 class AuthTests : public ServiceFixture {
 protected:
@@ -71,6 +96,37 @@ TEST_F(AuthTests, CodesAreSingleUseAndFiveWrongTriesEndThem)
     for (int i = 0; i < 4; ++i)
         verify("eve@example.com", fresh == "000000" ? "000001" : "000000");
     EXPECT_EQ(verify("eve@example.com", fresh)->status, 200);
+}
+
+TEST_F(AuthTests, CodesAskedForByOthersNeverLockTheOwnerOut)
+{
+    // Someone asks for Ada's codes again and again: each is mailed to Ada,
+    // none voids another, and after five the address gets no more for now.
+    std::vector<std::string> codes;
+    for (int i = 0; i < 5; ++i)
+        codes.push_back(requestCode("ada@example.com"));
+    const auto refused = http->Post("/auth/generate-otp", Json{{"email", "ada@example.com"}}.dump(), "application/json");
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(bodyOf(refused)["error"], "too_many_requests");
+    EXPECT_EQ(verify("ada@example.com", codes.front())->status, 200) << "the first code still works";
+    EXPECT_EQ(verify("ada@example.com", codes.back())->status, 401) << "a sign-in ends the address's codes";
+    EXPECT_EQ(requestCode("bob@example.com").size(), 6u) << "other addresses are not affected";
+}
+
+TEST_F(AuthTests, WrongCodesAreLimitedPerAddressAcrossCodes)
+{
+    const auto wrongFor = [](const std::string& code) { return code == "000000" ? "000001" : "000000"; };
+    for (int round = 0; round < 2; ++round) {
+        const std::string code = requestCode("eve@example.com");
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(verify("eve@example.com", wrongFor(code))->status, 401);
+    }
+    // Ten wrong tries: a new code does not buy more.
+    const std::string code = requestCode("eve@example.com");
+    const auto res = verify("eve@example.com", code);
+    EXPECT_EQ(res->status, 429);
+    EXPECT_EQ(bodyOf(res)["error"], "too_many_attempts");
+    EXPECT_EQ(verify("bob@example.com", requestCode("bob@example.com"))->status, 200);
 }
 
 TEST_F(AuthTests, UnknownAddressAndNoCodeAreRefused)
@@ -155,6 +211,63 @@ TEST(AuthOptions, RefusesAnotherHostWithoutTlsAndBadArguments)
         EXPECT_THROW(service.start(args), std::runtime_error) << args.front();
         EXPECT_FALSE(service.running());
     }
+}
+
+TEST(AuthOptions, CodeRequestsAreLimitedPerClient)
+{
+    DevServiceProcess service;
+    service.start({"--code-requests-per-client", "3"});
+    httplib::Client http(service.url());
+    const auto ask = [&](const std::string& email) {
+        return http.Post("/auth/generate-otp", Json{{"email", email}}.dump(), "application/json")->status;
+    };
+    for (const char* email : {"a@example.com", "b@example.com", "c@example.com"})
+        EXPECT_EQ(ask(email), 200) << email;
+    EXPECT_EQ(ask("d@example.com"), 429);
+}
+
+TEST(AuthOptions, TheDataFileIsPrivateAndCodesCannotBeReadBackFromIt)
+{
+    QTemporaryDir dir;
+    const std::string data = dir.filePath("service.sqlite").toStdString();
+    DevServiceProcess service;
+    service.start({"--data", data});
+    struct stat info {};
+    ASSERT_EQ(stat(data.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    httplib::Client http(service.url());
+    http.Post("/auth/generate-otp", R"({"email":"ada@example.com"})", "application/json");
+    const std::string code = service.waitForOtp("ada@example.com");
+    const auto stored = rowsOf(data, "SELECT codeHash FROM codes");
+    ASSERT_EQ(stored.size(), 1u);
+    const QByteArray plain = QCryptographicHash::hash("ada@example.com\n" + QByteArray::fromStdString(code),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex();
+    EXPECT_NE(stored[0], plain.toStdString()) << "a digest anyone can recompute gives the code away in a second";
+}
+
+TEST(AuthOptions, UnverifiedAccountsAndExpiredCodesExpire)
+{
+    QTemporaryDir dir;
+    const std::string data = dir.filePath("service.sqlite").toStdString();
+    DevServiceProcess service;
+    service.start({"--data", data, "--seed", seedPath});
+    EXPECT_EQ(service.stop(), 0);
+    const std::string dayAgo = "strftime('%s') - 86401";
+    rowsOf(data, "INSERT INTO users (email, createdAt) VALUES ('old@example.com', " + dayAgo + "), "
+                 "('new@example.com', strftime('%s')), ('kept@example.com', " + dayAgo + "); "
+                 "UPDATE users SET verifiedAt = createdAt WHERE email = 'kept@example.com'; "
+                 "INSERT INTO codeRequests (email, client, at) VALUES ('old@example.com', '127.0.0.1', " + dayAgo + ");");
+
+    service.start({"--data", data});
+    EXPECT_EQ(service.stop(), 0);
+    const auto users = rowsOf(data, "SELECT email FROM users ORDER BY email");
+    EXPECT_EQ(std::count(users.begin(), users.end(), "old@example.com"), 0) << "never signed in, a day old";
+    EXPECT_EQ(std::count(users.begin(), users.end(), "new@example.com"), 1);
+    EXPECT_EQ(std::count(users.begin(), users.end(), "kept@example.com"), 1);
+    EXPECT_EQ(std::count(users.begin(), users.end(), seedEmail), 1) << "seeded accounts are real accounts";
+    EXPECT_TRUE(rowsOf(data, "SELECT * FROM codeRequests").empty());
 }
 
 TEST(AuthOptions, ARestartWithTheSameFileKeepsAccountsAndData)

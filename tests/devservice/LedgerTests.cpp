@@ -1,6 +1,8 @@
 #include "support/ServiceFixture.h"
 
+#include <ctime>
 #include <fstream>
+#include <map>
 
 namespace daxo::test {
 namespace {
@@ -29,7 +31,8 @@ protected:
     void SetUp() override
     {
         startService({"--test-controls", "--seed", seedPath});
-        access = signIn(seedEmail)["access"];
+        tokens = signIn(seedEmail);
+        access = tokens["access"];
         device = registerDevice(access);
         folder = seed()["users"][0]["folders"][0]["uuid"];
     }
@@ -41,6 +44,7 @@ protected:
                           "application/json");
     }
 
+    Json tokens;
     std::string access;
     std::string device;
     std::string folder;
@@ -65,14 +69,33 @@ TEST_F(LedgerTests, RegisteringIsIdempotentPerDeviceKeyAndRevokingMarksTheDevice
     EXPECT_EQ(http->Delete("/ledger/devices/no-such-device", auth(access))->status, 404);
 }
 
-TEST_F(LedgerTests, ARevokedDeviceIsRefusedUntilItRegistersAgain)
+TEST_F(LedgerTests, ARevocationHoldsUntilASignInMadeAfterIt)
 {
+    const auto expectRevoked = [](const httplib::Result& res, const char* what) {
+        ASSERT_TRUE(res) << what;
+        EXPECT_EQ(res->status, 403) << what;
+        EXPECT_EQ(bodyOf(res)["error"], "device_revoked") << what;
+    };
+    const auto registerWith = [&](const std::string& token) {
+        return http->Post("/ledger/devices/register", auth(token),
+                          Json{{"platform", "linux"}, {"name", "Studio laptop"}, {"appVersion", "0.1.0"},
+                               {"deviceKey", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"}}
+                              .dump(),
+                          "application/json");
+    };
     service.revokeDevice(device);
-    const auto refused = upload(Json::array({block("B1", folder)}));
-    EXPECT_EQ(refused->status, 403);
-    EXPECT_NE(refused->body.find("device_revoked"), std::string::npos);
+    expectRevoked(upload(Json::array({block("B1", folder)})), "upload");
+    // What a stolen device holds: its tokens and what refreshing them gives.
+    expectRevoked(registerWith(access), "register with the old token");
+    const Json refreshed =
+        bodyOf(http->Post("/auth/token/refresh", Json{{"refresh", tokens["refresh"]}}.dump(), "application/json"));
+    expectRevoked(registerWith(refreshed["access"]), "register with a refreshed token");
+    access = refreshed["access"];
+    expectRevoked(upload(Json::array({block("B1", folder)})), "upload after the attempts");
 
-    EXPECT_EQ(registerDevice(access), device) << "signing in again re-registers the same device";
+    // Signing out and in again, as the user does, brings the device back.
+    access = signIn(seedEmail)["access"];
+    EXPECT_EQ(registerDevice(access), device) << "the same device, no longer revoked";
     EXPECT_EQ(upload(Json::array({block("B1", folder)}))->status, 200);
 }
 
@@ -113,6 +136,52 @@ TEST_F(LedgerTests, EachBlockIsJudgedOnItsOwn)
     for (const Case& c : cases)
         EXPECT_EQ(reasons.count(c.id) ? reasons[c.id] : "", c.reason ? c.reason : "") << c.id;
     EXPECT_EQ(out["accepted"], 4);
+}
+
+TEST_F(LedgerTests, AbsurdIntervalsAndAnIdSentTwiceAreRefused)
+{
+    const auto iso = [](std::int64_t secondsFromNow) {
+        const std::time_t t = std::time(nullptr) + secondsFromNow;
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+        return std::string(text);
+    };
+    const struct {
+        const char* id;
+        std::string start;
+        std::string end;
+        const char* reason; // nullptr: accepted
+    } cases[] = {
+        {"eight-hours", "2025-03-04T09:00:00Z", "2025-03-04T17:00:00Z", nullptr},
+        {"ages", "0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z", "bad_interval"},
+        {"before-2000", "1999-12-31T22:00:00Z", "1999-12-31T23:00:00Z", "bad_interval"},
+        {"over-a-day", "2025-03-04T09:00:00Z", "2025-03-05T09:00:01Z", "bad_interval"},
+        {"next-week", iso(7 * 86400), iso(7 * 86400 + 600), "bad_interval"},
+        {"just-now", iso(-600), iso(0), nullptr},
+    };
+    Json blocks = Json::array();
+    for (const auto& c : cases) {
+        Json b = block(c.id, folder);
+        b["startedAt"] = c.start;
+        b["endedAt"] = c.end;
+        blocks.push_back(b);
+    }
+    blocks.push_back(block("TWICE", folder));
+    blocks.push_back(block("TWICE", folder));
+    const auto res = upload(blocks);
+    ASSERT_EQ(res->status, 200) << res->body;
+    const Json out = bodyOf(res);
+    std::multimap<std::string, std::string> reasons;
+    for (const Json& r : out["rejected"])
+        reasons.emplace(r["clientBlockId"], r["reason"]);
+    for (const auto& c : cases) {
+        const auto it = reasons.find(c.id);
+        EXPECT_EQ(it == reasons.end() ? "" : it->second, c.reason ? c.reason : "") << c.id;
+    }
+    EXPECT_EQ(reasons.count("TWICE"), 2u) << "each block is answered for";
+    EXPECT_EQ(reasons.find("TWICE")->second, "duplicate_block_id");
+    EXPECT_EQ(out["accepted"], 2);
+    EXPECT_EQ(service.ledgerCounts().rows, 2) << "what is reported accepted is what is stored";
 }
 
 TEST_F(LedgerTests, AtMost500BlocksPerRequest)

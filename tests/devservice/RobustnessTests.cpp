@@ -1,10 +1,39 @@
 #include "support/ServiceFixture.h"
 
+#include <zlib.h>
+
 #include <atomic>
 #include <thread>
 
 namespace daxo::test {
 namespace {
+
+std::string gzip(const std::string& text)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string chunked(const std::string& body)
+{
+    std::string out;
+    for (std::size_t at = 0; at < body.size(); at += 65536) {
+        const std::string part = body.substr(at, 65536);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", part.size());
+        out += size + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
 
 class RobustnessTests : public ServiceFixture {
 protected:
@@ -100,6 +129,72 @@ TEST_F(RobustnessTests, BodiesOver5MBAreTooLarge)
     EXPECT_EQ(res->status, 413);
     EXPECT_EQ(bodyOf(res)["error"], "payload_too_large");
     expectAlive();
+}
+
+TEST_F(RobustnessTests, BodiesOver5MBAreTooLargeWhateverTheirFramingOrEncoding)
+{
+    const std::string over(5 * 1024 * 1024 + 1, ' ');
+    const std::string bomb = gzip(std::string(16 * 1024 * 1024, ' '));
+    ASSERT_LT(bomb.size(), 1024u * 1024);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string headers;
+        std::string body;
+    } cases[] = {
+        {"length", "/ledger/activity-blocks/", "Content-Length: " + std::to_string(over.size()) + "\r\n", over},
+        {"chunked", "/ledger/activity-blocks/", "Transfer-Encoding: chunked\r\n", chunked(over)},
+        {"until the end", "/ledger/activity-blocks/", "", over},
+        {"gzip", "/ledger/activity-blocks/",
+         "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(bomb.size()) + "\r\n", bomb},
+        {"gzip, chunked", "/auth/generate-otp", "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+         chunked(bomb)},
+        {"no such path", "/no/such/path", "Transfer-Encoding: chunked\r\n", chunked(over)},
+        {"a form", "/time/code", "Content-Type: application/x-www-form-urlencoded\r\n"
+                                 "Transfer-Encoding: chunked\r\n", chunked("email=" + over)},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(service.port());
+        connection.send("POST " + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + access
+                        + "\r\nContent-Type: application/json\r\n" + c.headers + "\r\n");
+        connection.send(c.body);
+        connection.endRequest();
+        const auto answer = connection.receiveAll();
+        EXPECT_EQ(RawConnection::statusOf(answer), 413) << c.name;
+        EXPECT_NE(answer.value_or("").find("payload_too_large"), std::string::npos) << c.name;
+    }
+    expectAlive();
+
+    // Within the limit a compressed body is read as any other.
+    const std::string small = gzip(Json{{"email", "zip@example.com"}}.dump());
+    const auto sent = http->Post("/auth/generate-otp", {{"Content-Encoding", "gzip"}}, small, "application/json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200) << sent->body;
+    EXPECT_EQ(service.waitForOtp("zip@example.com").size(), 6u);
+}
+
+TEST(SlowClients, ARequestMustArriveWholeInTimeAndOthersAreServedMeanwhile)
+{
+    DevServiceProcess service;
+    service.start({"--request-time", "1"});
+    // More than the workers the service once had, each sending part of a head.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(service.port()));
+        slow.back()->send("GET /ledger/devices/ HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+    }
+    httplib::Client http(service.url());
+    http.set_read_timeout(5, 0);
+    const auto answered = http.Get("/download/daxo-activity-appcast.json");
+    ASSERT_TRUE(answered) << "the slow clients held every worker";
+    EXPECT_EQ(answered->status, 404);
+
+    // Idle reads wait 10 s; the whole request has 1 s. At most a 400 is said.
+    for (auto& connection : slow) {
+        const auto rest = connection->receiveAll(std::chrono::seconds(5));
+        ASSERT_TRUE(rest) << "a slow client is still connected";
+        EXPECT_TRUE(rest->empty() || RawConnection::statusOf(rest) == 400) << rest->substr(0, 80);
+    }
 }
 
 TEST_F(RobustnessTests, UnknownPathsAreNotFound)

@@ -74,6 +74,36 @@ TEST_F(TimePageTests, WithoutASessionItAsksForTheAddressThenTheCode)
     EXPECT_TRUE(wrong->get_header_value("Set-Cookie").empty());
 }
 
+TEST_F(TimePageTests, FormsPostedFromAnotherSiteAreRefused)
+{
+    const httplib::Headers foreign[] = {{{"Origin", "http://evil.example"}},
+                                        {{"Origin", "null"}},
+                                        {{"Sec-Fetch-Site", "cross-site"}}};
+    const std::string cookie = browserSignIn(seedEmail);
+    const std::string code = [&] {
+        http->Post("/time/code", httplib::Params{{"email", seedEmail}});
+        return service.waitForOtp(seedEmail);
+    }();
+    for (const auto& headers : foreign) {
+        const std::string what = headers.begin()->first + ": " + headers.begin()->second;
+        EXPECT_EQ(http->Post("/time/code", headers, httplib::Params{{"email", "victim@example.com"}})->status, 403)
+            << what;
+        const auto signIn = http->Post("/time/sign-in", headers, httplib::Params{{"email", seedEmail}, {"otp", code}});
+        EXPECT_EQ(signIn->status, 403) << what;
+        EXPECT_TRUE(signIn->get_header_value("Set-Cookie").empty()) << what;
+        httplib::Headers withCookie = headers;
+        withCookie.emplace("Cookie", cookie);
+        EXPECT_EQ(http->Post("/time/sign-out", withCookie, httplib::Params{})->status, 403) << what;
+    }
+    EXPECT_THROW(service.waitForOtp("victim@example.com", std::chrono::milliseconds(200)), std::runtime_error);
+    EXPECT_NE(page(cookie).find("Accepted hours"), std::string::npos) << "still signed in";
+
+    // The page's own forms, as a browser sends them.
+    const httplib::Headers own{{"Origin", service.url()}, {"Sec-Fetch-Site", "same-origin"}};
+    const auto res = http->Post("/time/sign-in", own, httplib::Params{{"email", seedEmail}, {"otp", code}});
+    EXPECT_EQ(res->status, 303);
+}
+
 TEST_F(TimePageTests, TheSessionIsAnHttpOnlyCookie)
 {
     const std::string cookie = browserSignIn(seedEmail);

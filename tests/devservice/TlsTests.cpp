@@ -7,17 +7,23 @@
 namespace daxo::test {
 namespace {
 
+// A self-signed certificate for 127.0.0.1 and its key, in `dir`.
+bool makeCertificate(const QTemporaryDir& dir, std::string& cert, std::string& key)
+{
+    cert = dir.filePath("cert.pem").toStdString();
+    key = dir.filePath("key.pem").toStdString();
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert
+        + "' >/dev/null 2>&1";
+    return dir.isValid() && std::system(command.c_str()) == 0;
+}
+
 class TlsTests : public ServiceFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        cert = dir.filePath("cert.pem").toStdString();
-        const std::string key = dir.filePath("key.pem").toStdString();
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                                    " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert
-            + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << "openssl could not make a test certificate";
+        std::string key;
+        ASSERT_TRUE(makeCertificate(dir, cert, key)) << "openssl could not make a test certificate";
         startService({"--test-controls", "--seed", seedPath, "--tls-cert", cert, "--tls-key", key});
         // Verify the service against the generated certificate, as a client would.
         http->enable_server_certificate_verification(true);
@@ -70,6 +76,20 @@ TEST_F(TlsTests, PlainHttpGetsNoAnswer)
     const auto res = plain.Get("/download/daxo-activity-appcast.json");
     EXPECT_TRUE(!res || res->status != 200);
     EXPECT_EQ(http->Get("/download/daxo-activity-appcast.json")->status, 200);
+}
+
+TEST(TlsSlowClients, AHandshakeMustEndWithinTheRequestTime)
+{
+    QTemporaryDir dir;
+    std::string cert, key;
+    ASSERT_TRUE(makeCertificate(dir, cert, key));
+    DevServiceProcess service;
+    service.start({"--tls-cert", cert, "--tls-key", key, "--request-time", "1"});
+    RawConnection silent(service.port());
+    RawConnection partial(service.port());
+    partial.send(std::string("\x16\x03\x01\x02\x00", 5)); // the start of a ClientHello
+    EXPECT_TRUE(silent.receiveAll(std::chrono::seconds(5))) << "idle reads wait 10 s; the handshake has 1 s";
+    EXPECT_TRUE(partial.receiveAll(std::chrono::seconds(5)));
 }
 
 } // namespace

@@ -252,7 +252,7 @@ void DevServiceProcess::expireAccessTokens() const
 
 void DevServiceProcess::revokeTokens(const std::string& email) const
 {
-    postControl("/__test/revoke-tokens", nlohmann::json{{"email", lower(email)}}.dump());
+    postControl("/__test/revoke-tokens", nlohmann::json{{"email", email}}.dump());
 }
 
 } // namespace daxo::test

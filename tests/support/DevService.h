@@ -61,7 +61,7 @@ public:
     void setAppcast(const std::string& version, const std::string& url = {}, const std::string& notes = {}) const;
     void revokeDevice(const std::string& uuid) const;
     void expireAccessTokens() const;
-    // Ends every access and refresh token of the (lower-case) address.
+    // Ends every access and refresh token of the address.
     void revokeTokens(const std::string& email) const;
 
 private:
