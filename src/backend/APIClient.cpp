@@ -1,5 +1,6 @@
 #include "backend/APIClient.h"
 
+#include "backend/ServiceText.h"
 #include "common/Uuid.h"
 
 #include <QCoroFuture>
@@ -19,9 +20,15 @@ namespace {
 using Key = Keychain::Key;
 
 const int maxBlocksPerUpload = 500;
-const QString foldersPath = QStringLiteral("/ai/folders/?limit=200");
-const QString contactsPath = QStringLiteral("/ai/crm/contacts?limit=200");
-const QString companiesPath = QStringLiteral("/ai/crm/companies?limit=200");
+// Every list of the vocabulary is asked for once, this many rows at most.
+const int pageSize = 200;
+const QString pageQuery = QStringLiteral("?limit=") + QString::number(pageSize);
+const QString foldersPath = QStringLiteral("/ai/folders/") + pageQuery;
+const QString contactsPath = QStringLiteral("/ai/crm/contacts") + pageQuery;
+const QString companiesPath = QStringLiteral("/ai/crm/companies") + pageQuery;
+// No real answer comes near this; a bigger one is refused rather than held.
+const qsizetype maxResponseBytes = 4 * 1024 * 1024;
+const qint64 readAhead = 256 * 1024;
 
 QByteArray compact(const QJsonObject& object)
 {
@@ -53,6 +60,21 @@ QString utf8OrEmpty(const QByteArray& bytes)
     return decoder.hasError() ? QString() : text;
 }
 
+// The bytes up to the last whole UTF-8 sequence, for a body cut short.
+QByteArray wholeUtf8Prefix(QByteArray bytes)
+{
+    qsizetype lead = bytes.size();
+    while (lead > 0 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return bytes;
+    const auto first = static_cast<unsigned char>(bytes[lead - 1]);
+    const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    if (bytes.size() - (lead - 1) < length)
+        bytes.truncate(lead - 1);
+    return bytes;
+}
+
 // A uuid as one path segment. Identifiers come from the service; one that
 // could only name another path ("", ".", "..") is refused.
 QString pathSegment(const QString& uuid)
@@ -60,6 +82,15 @@ QString pathSegment(const QString& uuid)
     if (uuid.isEmpty() || uuid == QLatin1String(".") || uuid == QLatin1String(".."))
         throw APIError::decoding(QStringLiteral("unusable identifier \"%1\"").arg(uuid));
     return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
+}
+
+// The reasons are stored with the blocks and shown later.
+wire::IngestOut ingestOutFrom(const QByteArray& body)
+{
+    wire::IngestOut out = decode(QStringLiteral("IngestOut"), body, &wire::IngestOut::fromJson);
+    for (wire::IngestOut::Rejected& rejected : out.rejected)
+        rejected.reason = serviceText(rejected.reason);
+    return out;
 }
 
 bool isBlank(const std::optional<QString>& text)
@@ -121,26 +152,64 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
-    // Like the system's own timeout: the clock restarts whenever data moves.
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(m_options.requestTimeout);
-    connect(&timer, &QTimer::timeout, reply, [&timedOut, reply] {
-        timedOut = true;
-        reply->abort();
+    // Why the request was cut short. The abort is queued so that it never
+    // ends this coroutine from inside one of the handlers below.
+    enum class Cut { none, timedOut, tooLarge };
+    Cut cut = Cut::none;
+    const auto stop = [&cut, reply](Cut why) {
+        if (cut != Cut::none)
+            return;
+        cut = why;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+
+    // Like the system's own timeout, the idle clock restarts whenever data
+    // moves; the deadline does not, so a server that drips cannot hold on.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.start(m_options.requestTimeout);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(m_options.requestDeadline);
+    connect(&idle, &QTimer::timeout, &idle, [&stop] { stop(Cut::timedOut); });
+    connect(&deadline, &QTimer::timeout, &idle, [&stop] { stop(Cut::timedOut); });
+    connect(reply, &QNetworkReply::downloadProgress, &idle, [&idle] { idle.start(); });
+    connect(reply, &QNetworkReply::uploadProgress, &idle, [&idle] { idle.start(); });
+    // The body is taken as it arrives, and the network is read only a little
+    // ahead of that, so no more than the cap is ever held.
+    reply->setReadBufferSize(readAhead);
+    connect(reply, &QNetworkReply::metaDataChanged, &idle, [&] {
+        // An error answer is read up to the cap: its start says what went wrong.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status <= 299
+            && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxResponseBytes)
+            stop(Cut::tooLarge);
     });
-    connect(reply, &QNetworkReply::downloadProgress, &timer, [&timer] { timer.start(); });
-    connect(reply, &QNetworkReply::uploadProgress, &timer, [&timer] { timer.start(); });
+    QByteArray received;
+    connect(reply, &QNetworkReply::readyRead, &idle, [&] {
+        const QByteArray chunk = reply->readAll();
+        if (cut != Cut::none)
+            return;
+        const bool over = received.size() + chunk.size() > maxResponseBytes;
+        received.append(chunk.left(maxResponseBytes - received.size()));
+        if (over)
+            stop(Cut::tooLarge);
+    });
     if (group)
         connect(group, &RequestGroup::abortAll, reply, &QNetworkReply::abort);
 
     co_await reply;
-    timer.stop();
+    idle.stop();
+    deadline.stop();
 
-    if (timedOut)
+    if (cut == Cut::timedOut)
         throw APIError::transport(QStringLiteral("The request timed out."));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (cut == Cut::tooLarge) {
+        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
+            co_return Response{status.toInt(), wholeUtf8Prefix(received)};
+        throw APIError::decoding(QStringLiteral("the response is larger than %1 MB").arg(maxResponseBytes >> 20));
+    }
     const QNetworkReply::NetworkError error = reply->error();
     // Connection, TLS, proxy and protocol failures, also after a status line.
     const bool transportFailure = (error >= QNetworkReply::ConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
@@ -148,7 +217,8 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
         || (error != QNetworkReply::NoError && !status.isValid());
     if (transportFailure)
         throw APIError::transport(reply->errorString());
-    co_return Response{status.isValid() ? status.toInt() : 0, reply->readAll()};
+    received.append(reply->readAll());
+    co_return Response{status.isValid() ? status.toInt() : 0, received};
 }
 
 QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
@@ -296,7 +366,7 @@ QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks
     try {
         const Response response =
             co_await send("POST", QStringLiteral("/ledger/activity-blocks/"), compact(in.toJson()), true, true);
-        co_return decode(QStringLiteral("IngestOut"), response.body, &wire::IngestOut::fromJson);
+        co_return ingestOutFrom(response.body);
     } catch (const APIError& e) {
         if (!e.isHttp(403) || !e.body().contains(QLatin1String("device_revoked")))
             throw;
@@ -346,7 +416,8 @@ QList<VocabProject> projectsFrom(const QByteArray& body)
         rows = decode(QStringLiteral("Array<FolderRow>"), body, listOf(&wire::FolderRow::fromJson));
     }
     QList<VocabProject> projects;
-    for (const wire::FolderRow& row : rows) {
+    // A service that sends more than a page does not grow the index with it.
+    for (const wire::FolderRow& row : rows.mid(0, pageSize)) {
         if (!row.archived.value_or(false) && !row.isTemplate.value_or(false))
             projects.append({row.uuid, row.name, row.propertyAddress});
     }
@@ -361,7 +432,8 @@ QList<VocabContact> contactsFrom(const std::optional<APIClient::Response>& respo
     if (!response)
         return contacts;
     try {
-        for (const auto& row : decode(QStringLiteral("Array<ContactRow>"), response->body, listOf(&wire::ContactRow::fromJson))) {
+        const auto rows = decode(QStringLiteral("Array<ContactRow>"), response->body, listOf(&wire::ContactRow::fromJson));
+        for (const auto& row : rows.mid(0, pageSize)) {
             if (!isBlank(row.name))
                 contacts.append({*row.name, isBlank(row.address) ? row.addressLine1 : row.address});
         }
@@ -377,7 +449,8 @@ QList<VocabCompany> companiesFrom(const std::optional<APIClient::Response>& resp
     if (!response)
         return companies;
     try {
-        for (const auto& row : decode(QStringLiteral("Array<CompanyRow>"), response->body, listOf(&wire::CompanyRow::fromJson))) {
+        const auto rows = decode(QStringLiteral("Array<CompanyRow>"), response->body, listOf(&wire::CompanyRow::fromJson));
+        for (const auto& row : rows.mid(0, pageSize)) {
             if (!isBlank(row.name))
                 companies.append({*row.name, row.addressLine1});
         }

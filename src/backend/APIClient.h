@@ -35,6 +35,8 @@ public:
         const Clock* clock = &SystemClock::instance();
         // The application's network access (not owned); absent: one of its own.
         QNetworkAccessManager* network = nullptr;
+        // Longest time for a whole request, progress or not.
+        std::chrono::milliseconds requestDeadline{300000};
     };
 
     APIClient(ServiceConfig config, Keychain& keychain, Options options, QObject* parent = nullptr);

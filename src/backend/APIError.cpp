@@ -1,6 +1,6 @@
 #include "backend/APIError.h"
 
-#include "backend/Graphemes.h"
+#include "backend/ServiceText.h"
 
 namespace daxo {
 
@@ -40,12 +40,13 @@ APIError APIError::deviceRevoked()
 QString APIError::text() const
 {
     switch (m_kind) {
+    // Each detail may quote the service: a body, a bad value, a reason phrase.
     case Kind::http:
-        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(firstGraphemes(m_detail, 200));
+        return QStringLiteral("HTTP %1: %2").arg(m_status).arg(serviceText(m_detail));
     case Kind::decoding:
-        return QStringLiteral("Bad response: ") + m_detail;
+        return QStringLiteral("Bad response: ") + serviceText(m_detail);
     case Kind::transport:
-        return m_detail;
+        return serviceText(m_detail);
     case Kind::notSignedIn:
         return QStringLiteral("Not signed in");
     case Kind::deviceRevoked:

@@ -6,12 +6,13 @@
 
 namespace daxo {
 
-// The service client's error. text() is what the user reads.
+// The service client's error. text() is what the user reads: what it quotes
+// from the network is cut and cleaned (serviceText).
 class APIError : public std::exception {
 public:
     enum class Kind { http, decoding, transport, notSignedIn, deviceRevoked };
 
-    // "HTTP 500: " and the first 200 characters of the body.
+    // "HTTP 500: " and the first 200 characters of the body, controls removed.
     static APIError http(int status, const QString& body);
     // "Bad response: " and the message.
     static APIError decoding(const QString& message);
