@@ -14,6 +14,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -113,6 +114,10 @@ int run(const Options& options)
         sigwait(&signals, &received);
         if (controls)
             controls->shutdown();
+        // A stop before the server runs would be lost: a signal right after
+        // the listening line must still end the process.
+        while (!server->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server->stop();
     }).detach();
 
