@@ -1,0 +1,320 @@
+#include "app/AppState.h"
+
+#include "app/StatusText.h"
+#include "backend/APIClient.h"
+#include "backend/Keychain.h"
+#include "common/Scheduler.h"
+#include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
+#include "services/UpdateChecker.h"
+#include "services/Uploader.h"
+#include "storage/SettingsModel.h"
+#include "storage/Store.h"
+
+#include <QCoroFuture>
+#include <QLoggingCategory>
+#include <QMetaProperty>
+#include <QNetworkAccessManager>
+#include <QPromise>
+
+namespace daxo {
+
+namespace {
+
+Q_LOGGING_CATEGORY(appLog, "daxo.app", QtWarningMsg)
+
+std::unique_ptr<KeychainBackend> defaultKeychainBackend()
+{
+    if (SecretServiceKeychainBackend::sessionBusAvailable())
+        return std::make_unique<SecretServiceKeychainBackend>();
+    return std::make_unique<MemoryKeychainBackend>();
+}
+
+// The first of the flush and the deadline to finish decides.
+struct FlushRace {
+    QPromise<bool> promise;
+    bool settled = false;
+
+    void settle(bool outcome)
+    {
+        if (settled)
+            return;
+        settled = true;
+        promise.addResult(outcome);
+        promise.finish();
+    }
+};
+
+QCoro::Task<> flushInto(Uploader* uploader, std::shared_ptr<FlushRace> race)
+{
+    bool ok = false;
+    try {
+        ok = co_await uploader->flush(QStringLiteral("quit"), true);
+    } catch (const std::exception& error) {
+        qCWarning(appLog) << "flush before quitting failed:" << error.what();
+    }
+    race->settle(ok);
+}
+
+QCoro::Task<> flushForSleep(Uploader* uploader)
+{
+    try {
+        co_await uploader->flush(QStringLiteral("sleep"), true);
+    } catch (const std::exception& error) {
+        qCWarning(appLog) << "flush before sleep failed:" << error.what();
+    }
+}
+
+StatusText::Inputs statusInputs(const AppState& state)
+{
+    return {state.isSignedIn(), state.needsOnboarding(), state.settings().pausedUntil(), state.clock().now(),
+            state.pipeline().status()};
+}
+
+} // namespace
+
+struct AppState::Parts {
+    const Clock* clock = nullptr;
+    std::unique_ptr<Scheduler> ownScheduler;
+    Scheduler* scheduler = nullptr;
+    std::unique_ptr<SettingsModel> settings;
+    std::unique_ptr<Keychain> keychain;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<QNetworkAccessManager> network;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<Pipeline> pipeline;
+    std::unique_ptr<Uploader> uploader;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<UpdateChecker> updates;
+};
+
+AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(std::make_unique<Parts>())
+{
+    Parts& p = *m_parts;
+    p.clock = options.clock;
+    if (options.scheduler) {
+        p.scheduler = options.scheduler;
+    } else {
+        p.ownScheduler = std::make_unique<SystemScheduler>();
+        p.scheduler = p.ownScheduler.get();
+    }
+    const Clock& clock = *p.clock;
+    Scheduler& scheduler = *p.scheduler;
+
+    p.settings = std::make_unique<SettingsModel>(
+        options.settingsPath.isEmpty() ? SettingsModel::defaultFilePath() : options.settingsPath,
+        std::move(options.loginItem), clock);
+    p.keychain = std::make_unique<Keychain>(options.keychainBackend ? std::move(options.keychainBackend)
+                                                                    : defaultKeychainBackend());
+    try {
+        p.store = std::make_unique<Store>(options.databasePath, clock);
+    } catch (const std::exception& error) {
+        // Tracking goes on in memory, and the user is told that it will not last.
+        m_databaseProblem = QStringLiteral("Local database could not be opened (%1); data is kept in memory "
+                                           "until you quit.")
+                                .arg(QString::fromUtf8(error.what()));
+        p.store = std::make_unique<Store>(QStringLiteral(":memory:"), clock);
+    }
+    p.network = std::make_unique<QNetworkAccessManager>();
+    APIClient::Options apiOptions;
+    apiOptions.clock = &clock;
+    apiOptions.network = p.network.get();
+    p.api = std::make_unique<APIClient>(options.service, *p.keychain, apiOptions);
+
+    Keychain* keychain = p.keychain.get();
+    p.pipeline = std::make_unique<Pipeline>(
+        *p.store, *p.api, *p.settings, [keychain] { return keychain->get(Keychain::Key::refresh).has_value(); },
+        options.platform ? std::move(*options.platform) : PipelinePlatform::desktop(scheduler), clock, scheduler);
+    p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
+    p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.keychain, scheduler, clock);
+    p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler);
+
+    m_signedIn = p.keychain->get(Keychain::Key::refresh).has_value();
+    m_email = p.keychain->get(Keychain::Key::email);
+    m_needsOnboarding = !(p.settings->onboardingComplete() && m_signedIn);
+
+    connect(p.pipeline.get(), &Pipeline::sleepFlushRequested, this,
+            [this] { flushForSleep(m_parts->uploader.get()); });
+    for (QObject* source : std::initializer_list<QObject*>{p.pipeline.get(), p.uploader.get(), p.sync.get(),
+                                                           p.settings.get(), p.updates.get()})
+        forwardChanges(source);
+
+    m_pauseEnd = scheduler.createTimer();
+    connect(m_pauseEnd.get(), &Timer::timeout, this, &AppState::announce);
+    connect(p.settings.get(), &SettingsModel::pausedUntilChanged, this, &AppState::armPauseEnd);
+    armPauseEnd();
+}
+
+AppState::~AppState() = default;
+
+SettingsModel& AppState::settings() const { return *m_parts->settings; }
+Keychain& AppState::keychain() const { return *m_parts->keychain; }
+Store& AppState::store() const { return *m_parts->store; }
+APIClient& AppState::api() const { return *m_parts->api; }
+Pipeline& AppState::pipeline() const { return *m_parts->pipeline; }
+Uploader& AppState::uploader() const { return *m_parts->uploader; }
+SyncService& AppState::sync() const { return *m_parts->sync; }
+UpdateChecker& AppState::updates() const { return *m_parts->updates; }
+Scheduler& AppState::scheduler() const { return *m_parts->scheduler; }
+const Clock& AppState::clock() const { return *m_parts->clock; }
+
+void AppState::forwardChanges(QObject* source)
+{
+    // Every notifying property of the source counts as a change of ours.
+    const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("announce()"));
+    const QMetaObject* meta = source->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal())
+            connect(source, property.notifySignal(), this, slot);
+    }
+}
+
+void AppState::announce()
+{
+    if (m_announcing)
+        return;
+    m_announcing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcing = false;
+            Q_EMIT changed();
+        },
+        Qt::QueuedConnection);
+}
+
+void AppState::armPauseEnd()
+{
+    // The status line and the icon change by themselves when a pause runs out.
+    const auto until = settings().pausedUntil();
+    if (until && *until < SettingsModel::distantFuture() && *until > clock().now())
+        m_pauseEnd->start(secondsBetween(clock().now(), *until), false);
+    else
+        m_pauseEnd->stop();
+}
+
+QString AppState::menuBarSymbol() const
+{
+    return StatusText::symbol(statusInputs(*this));
+}
+
+QString AppState::statusLine() const
+{
+    return StatusText::statusLine(statusInputs(*this));
+}
+
+bool AppState::isPaused() const
+{
+    return StatusText::isPauseInEffect(settings().pausedUntil(), clock().now());
+}
+
+void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
+{
+    m_signedIn = signedIn;
+    m_email = std::move(email);
+    announce();
+}
+
+void AppState::startIfReady()
+{
+    if (!m_signedIn || !settings().onboardingComplete() || m_started)
+        return;
+    m_started = true;
+    pipeline().start();
+    uploader().start();
+    sync().start();
+    updates().start();
+    announce();
+}
+
+QCoro::Task<> AppState::didSignIn(QString email)
+{
+    setSignedIn(true, email);
+    try {
+        co_await api().registerDevice(settings().deviceName());
+    } catch (const std::exception& error) {
+        // Not the user's concern now: a rejected device shows up at upload.
+        qCInfo(appLog) << "device registration failed:" << error.what();
+        announce();
+    }
+    co_await sync().syncAll();
+}
+
+void AppState::completeOnboarding()
+{
+    settings().setOnboardingComplete(true);
+    m_needsOnboarding = false;
+    announce();
+    startIfReady();
+}
+
+void AppState::signOut()
+{
+    pipeline().stop();
+    uploader().stop();
+    sync().stop();
+    m_started = false;
+    api().clearCredentials();
+    m_needsOnboarding = true;
+    setSignedIn(false, std::nullopt);
+}
+
+void AppState::deleteAllLocalData()
+{
+    pipeline().deleteAllLocalData();
+    keychain().clearAll();
+    settings().resetAll();
+    signOut();
+}
+
+QCoro::Task<bool> AppState::prepareForTermination()
+{
+    pipeline().stop();
+    auto race = std::make_shared<FlushRace>();
+    race->promise.start();
+    QFuture<bool> outcome = race->promise.future();
+
+    std::unique_ptr<Timer> deadline = scheduler().createTimer();
+    connect(deadline.get(), &Timer::timeout, this, [race] { race->settle(false); });
+    deadline->start(terminationFlushSeconds, false);
+    // The flush is not cancelled by the deadline; it may still run at exit.
+    flushInto(&uploader(), race);
+
+    const bool flushed = co_await outcome;
+    co_return flushed;
+}
+
+QDateTime AppState::pauseEnd(PauseChoice choice, const QDateTime& now)
+{
+    switch (choice) {
+    case PauseChoice::oneHour:
+        return now.addSecs(3600);
+    case PauseChoice::restOfToday: {
+        // Start of the local day plus 24 hours: off by the hour on a DST day.
+        const QDateTime dayStart = now.toLocalTime().date().startOfDay();
+        return dayStart.addSecs(86400).toUTC();
+    }
+    case PauseChoice::untilResumed:
+        break;
+    }
+    return SettingsModel::distantFuture();
+}
+
+void AppState::pause(PauseChoice choice)
+{
+    settings().setPausedUntil(pauseEnd(choice, clock().now()));
+}
+
+void AppState::pauseFor(qint64 seconds)
+{
+    settings().setPausedUntil(seconds > 0 ? clock().now().addSecs(seconds) : SettingsModel::distantFuture());
+}
+
+void AppState::resume()
+{
+    settings().setPausedUntil(std::nullopt);
+    announce();
+}
+
+} // namespace daxo

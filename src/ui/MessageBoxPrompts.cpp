@@ -1,0 +1,42 @@
+#include "ui/MessageBoxPrompts.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace daxo::ui {
+
+namespace {
+
+void inform(const UpdateAlert& alert, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, QStringLiteral("DAXO"), alert.message, QMessageBox::Ok);
+    box.setInformativeText(alert.informativeText);
+    box.activateWindow();
+    box.exec();
+}
+
+} // namespace
+
+UpdatePrompts::Answer MessageBoxPrompts::offerUpdate(const UpdateAlert& alert, const wire::AppcastEntry&)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), alert.message);
+    box.setInformativeText(alert.informativeText);
+    QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(download);
+    box.activateWindow();
+    box.exec();
+    return box.clickedButton() == download ? Answer::download : Answer::later;
+}
+
+void MessageBoxPrompts::reportUpToDate(const UpdateAlert& alert)
+{
+    inform(alert, QMessageBox::Information);
+}
+
+void MessageBoxPrompts::reportCheckFailed(const UpdateAlert& alert)
+{
+    inform(alert, QMessageBox::Warning);
+}
+
+} // namespace daxo::ui

@@ -1,0 +1,211 @@
+#include "ui/Shell.h"
+
+#include "app/ActivityBus.h"
+#include "app/WindowManager.h"
+#include "backend/APIClient.h"
+#include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
+#include "services/UpdateChecker.h"
+#include "services/Uploader.h"
+#include "ui/MessageBoxPrompts.h"
+#include "ui/panel/AssignSheet.h"
+#include "ui/panel/PanelView.h"
+#include "ui/panel/PanelWindow.h"
+#include "ui/tray/TrayIcon.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+namespace daxo::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(uiLog, "daxo.ui", QtWarningMsg)
+
+const QString accessibilityHelp = QStringLiteral(
+    "DAXO reads the window in front from the desktop's window system. It needs:\n\n"
+    "• an X11 session (on GNOME or KDE, choose the session \u201Con Xorg\u201D at login), "
+    "with a window manager that follows the EWMH standard (GNOME, KDE, Xfce, Cinnamon, MATE, "
+    "Openbox and most others do);\n"
+    "• for page addresses and document names, the desktop's accessibility support switched on "
+    "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true), "
+    "then restart your browsers.\n\n"
+    "DAXO picks the change up by itself within a few seconds.");
+
+// Runs a task started from the event loop; nothing it throws reaches Qt.
+QCoro::Task<> guarded(QCoro::Task<> task, const char* what)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << what << "failed:" << error.what();
+    }
+}
+
+QCoro::Task<> uploadNow(Uploader& uploader)
+{
+    co_await uploader.flush(QStringLiteral("manual"), true);
+}
+
+} // namespace
+
+Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_windows(windows)
+    , m_bus(bus)
+    , m_prompts(std::make_unique<MessageBoxPrompts>())
+    , m_panel(std::make_unique<PanelWindow>())
+{
+    m_state.updates().setPrompts(m_prompts.get());
+    connect(&m_state, &AppState::changed, this, &Shell::update);
+
+    PanelView* view = m_panel->view();
+    connect(view, &PanelView::finishSetupRequested, this, [this] { openWindow(WindowManager::onboarding); });
+    connect(view, &PanelView::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
+    connect(view, &PanelView::accessibilityHelpRequested, this, &Shell::showAccessibilityHelp);
+    connect(view, &PanelView::assignRequested, this, &Shell::openAssignSheet);
+    connect(view, &PanelView::pauseRequested, &m_state, &AppState::pause);
+    connect(view, &PanelView::resumeRequested, &m_state, &AppState::resume);
+    connect(view, &PanelView::openTimeRequested, this, &Shell::openTime);
+    connect(view, &PanelView::updateCheckRequested, this, &Shell::checkForUpdates);
+    connect(view, &PanelView::quitRequested, this, &Shell::terminate);
+
+    if (TrayIcon::isTrayAvailable()) {
+        m_tray = std::make_unique<TrayIcon>();
+        TrayIcon* tray = m_tray.get();
+        connect(tray, &TrayIcon::clicked, this, [this] { m_panel->toggle(m_tray->geometry()); });
+        connect(tray, &TrayIcon::showPanelRequested, m_panel.get(), &PanelWindow::showAsWindow);
+        connect(tray, &TrayIcon::pauseRequested, &m_state, &AppState::pause);
+        connect(tray, &TrayIcon::resumeRequested, &m_state, &AppState::resume);
+        connect(tray, &TrayIcon::openTimeRequested, this, &Shell::openTime);
+        connect(tray, &TrayIcon::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
+        connect(tray, &TrayIcon::updateCheckRequested, this, &Shell::checkForUpdates);
+        connect(tray, &TrayIcon::quitRequested, this, &Shell::terminate);
+    }
+
+    if (m_bus) {
+        connect(m_bus, &ActivityBus::showPanelRequested, this, &Shell::showPanel);
+        connect(m_bus, &ActivityBus::pauseRequested, &m_state, &AppState::pauseFor);
+        connect(m_bus, &ActivityBus::resumeRequested, &m_state, &AppState::resume);
+        connect(m_bus, &ActivityBus::syncRequested, this,
+                [this] { guarded(m_state.sync().syncAll(), "sync"); });
+        connect(m_bus, &ActivityBus::uploadRequested, this, [this] {
+            guarded(uploadNow(m_state.uploader()), "upload");
+        });
+    }
+    update();
+}
+
+Shell::~Shell() = default;
+
+void Shell::launch()
+{
+    if (m_tray)
+        m_tray->show();
+    else
+        m_panel->showAsWindow();
+    if (m_state.needsOnboarding())
+        openWindow(WindowManager::onboarding);
+    else
+        m_state.startIfReady();
+}
+
+void Shell::showPanel()
+{
+    if (m_tray)
+        m_panel->showAsPopup(m_tray->geometry());
+    else
+        m_panel->showAsWindow();
+}
+
+void Shell::update()
+{
+    const QString status = m_state.statusLine();
+    if (m_tray)
+        m_tray->setState(m_state.menuBarSymbol(), status, m_state.isPaused());
+    if (m_bus)
+        m_bus->setStatus(status);
+    m_panel->view()->setContent(panelContent(PanelInputs::from(m_state)));
+}
+
+void Shell::openWindow(const QString& id)
+{
+    if (!m_windows.show(id))
+        qCWarning(uiLog) << "no window registered as" << id;
+}
+
+void Shell::openTime()
+{
+    QUrl url = m_state.api().webUrl();
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    url.setPath(path + QStringLiteral("time"));
+    QDesktopServices::openUrl(url);
+}
+
+void Shell::showAccessibilityHelp()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"),
+                    QStringLiteral("DAXO can't read windows on this desktop"), QMessageBox::Ok, m_panel.get());
+    box.setInformativeText(accessibilityHelp);
+    box.exec();
+}
+
+void Shell::checkForUpdates()
+{
+    guarded(m_state.updates().check(true), "update check");
+}
+
+void Shell::openAssignSheet(const QString& groupKey)
+{
+    const QList<UnattributedGroup> groups = m_state.pipeline().unattributed();
+    const auto group = std::find_if(groups.begin(), groups.end(),
+                                    [&](const UnattributedGroup& g) { return g.key == groupKey; });
+    if (group == groups.end())
+        return;
+    const auto [kind, pattern] = Pipeline::rule(group->sample);
+    auto* sheet = new AssignSheet({group->appName, group->seconds, group->detail, kind, pattern,
+                                   m_state.pipeline().matcher().vocabulary().projects},
+                                  m_panel.get());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &AssignSheet::chosen, this, [this, sheet, chosenGroup = *group](const std::optional<QString>& folder) {
+        runAssign(sheet, chosenGroup, folder);
+    });
+    sheet->open();
+}
+
+QCoro::Task<> Shell::runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder)
+{
+    try {
+        co_await m_state.pipeline().assign(std::move(group), std::move(folder));
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "assign failed:" << error.what();
+    }
+    if (sheet)
+        sheet->accept();
+}
+
+void Shell::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    runTermination();
+}
+
+QCoro::Task<> Shell::runTermination()
+{
+    m_panel->hide();
+    try {
+        co_await m_state.prepareForTermination();
+    } catch (const std::exception& error) {
+        qCWarning(uiLog) << "termination:" << error.what();
+    }
+    QApplication::quit();
+}
+
+} // namespace daxo::ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "pipeline/Summary.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace daxo {
+class ActivityBus;
+class WindowManager;
+}
+
+namespace daxo::ui {
+
+class AssignSheet;
+class MessageBoxPrompts;
+class PanelWindow;
+class TrayIcon;
+
+// The application as the user meets it: the tray icon with its menu, the
+// panel, the assign sheet and the alerts, kept in step with AppState, and the
+// way out through prepareForTermination().
+class Shell : public QObject {
+    Q_OBJECT
+public:
+    // `bus` may be null when no session bus exists.
+    Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject* parent = nullptr);
+    ~Shell() override;
+
+    // Shows the icon (or the panel as a window without a tray), then opens
+    // onboarding when it is needed, else starts the services.
+    void launch();
+    void showPanel();
+    // Runs the termination path once, then quits the event loop.
+    void terminate();
+
+    PanelWindow& panel() const { return *m_panel; }
+    TrayIcon* tray() const { return m_tray.get(); }
+
+private:
+    void update();
+    void openAssignSheet(const QString& groupKey);
+    void openTime();
+    void showAccessibilityHelp();
+    void checkForUpdates();
+    void openWindow(const QString& id);
+    QCoro::Task<> runTermination();
+    QCoro::Task<> runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder);
+
+    AppState& m_state;
+    WindowManager& m_windows;
+    ActivityBus* m_bus;
+    std::unique_ptr<MessageBoxPrompts> m_prompts;
+    std::unique_ptr<PanelWindow> m_panel;
+    std::unique_ptr<TrayIcon> m_tray; // absent without a system tray
+    bool m_terminating = false;
+};
+
+} // namespace daxo::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
+
+#include <QDialog>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace daxo::ui {
+
+// What the sheet shows for one group of unmatched work.
+struct AssignContent {
+    QString appName;
+    double seconds = 0;
+    std::optional<QString> detail;
+    MatcherRule::Kind ruleKind = MatcherRule::Kind::App;
+    QString rulePattern;
+    QList<VocabProject> projects; // in vocabulary order
+    bool operator==(const AssignContent&) const = default;
+};
+
+// The projects whose name contains `query`, ignoring case under `locale`, in
+// the given order; all of them for an empty query.
+QList<VocabProject> filterProjects(const QList<VocabProject>& projects, const QString& query,
+                                   const QLocale& locale = QLocale());
+// "DAXO will remember: path prefix “/Projects/Villa” → the project you pick."
+QString rulePreview(MatcherRule::Kind kind, const QString& pattern);
+
+// Assigns a group of unmatched work to a project, or marks it never to be
+// matched. Modal to the panel. A choice disables everything and is announced
+// by chosen(); the owner closes the sheet with accept() once the assignment
+// is done. Cancel and Escape close it without a choice.
+class AssignSheet : public QDialog {
+    Q_OBJECT
+public:
+    explicit AssignSheet(AssignContent content, QWidget* parent = nullptr);
+
+    bool isBusy() const { return m_busy; }
+    // The uuids of the rows shown, in order.
+    QStringList shownProjects() const;
+    void setQuery(const QString& query);
+
+Q_SIGNALS:
+    // A project's uuid, or absent for "Ignore this".
+    void chosen(const std::optional<QString>& folderUuid);
+
+protected:
+    void reject() override;
+
+private:
+    void refilter();
+    void choose(const std::optional<QString>& folderUuid);
+
+    AssignContent m_content;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_list = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace daxo::ui

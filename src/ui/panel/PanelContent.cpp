@@ -1,0 +1,96 @@
+#include "ui/panel/PanelContent.h"
+
+#include "app/AppState.h"
+#include "backend/APIClient.h"
+#include "pipeline/Format.h"
+#include "services/SyncService.h"
+#include "services/Uploader.h"
+
+namespace daxo::ui {
+
+namespace {
+
+constexpr int maxAppsPerProject = 3;
+
+StatusColor dotColor(const PanelInputs& in)
+{
+    if (in.paused)
+        return StatusColor::orange;
+    switch (in.status.kind) {
+    case SamplerStatus::Kind::NeedsAccessibility:
+    case SamplerStatus::Kind::SignedOut:
+        return StatusColor::red;
+    case SamplerStatus::Kind::Tracking:
+        return StatusColor::green;
+    default:
+        return StatusColor::gray;
+    }
+}
+
+// The left of the footer: the last upload, else the first error there is.
+QString footer(const PanelInputs& in, const QLocale& locale)
+{
+    // Data kept in memory only matters more than any upload: it goes at quit.
+    if (in.databaseProblem)
+        return *in.databaseProblem;
+    if (in.lastUploadAt)
+        return QStringLiteral("Synced ") + locale.toString(in.lastUploadAt->toLocalTime().time(), QLocale::ShortFormat);
+    return in.uploadError.value_or(in.syncError.value_or(QString()));
+}
+
+} // namespace
+
+PanelInputs PanelInputs::from(const AppState& state)
+{
+    const Pipeline& pipeline = state.pipeline();
+    const Uploader& uploader = state.uploader();
+    PanelInputs in;
+    in.signedIn = state.isSignedIn();
+    in.needsOnboarding = state.needsOnboarding();
+    in.email = state.email();
+    in.statusLine = state.statusLine();
+    in.paused = state.isPaused();
+    in.status = pipeline.status();
+    in.deviceRevoked = uploader.deviceRevoked();
+    in.todayByProject = pipeline.todayByProject();
+    in.unattributed = pipeline.unattributed();
+    in.todayUnattributedSeconds = pipeline.todayUnattributedSeconds();
+    in.hasProjects = !pipeline.matcher().vocabulary().projects.isEmpty();
+    in.databaseProblem = state.databaseProblem();
+    in.lastUploadAt = uploader.lastUploadAt();
+    in.uploadError = uploader.lastError();
+    in.syncError = state.sync().lastError();
+    in.version = APIClient::appVersion();
+    return in;
+}
+
+PanelContent panelContent(const PanelInputs& in, const QLocale& locale)
+{
+    PanelContent out;
+    out.dot = dotColor(in);
+    out.statusLine = in.statusLine;
+    out.email = in.email;
+    out.setupPrompt = in.needsOnboarding || !in.signedIn;
+    out.paused = in.paused;
+    out.version = QStringLiteral("v") + in.version;
+    out.footer = footer(in, locale);
+    if (out.setupPrompt)
+        return out;
+
+    out.accessibilityPrompt = in.status.kind == SamplerStatus::Kind::NeedsAccessibility;
+    out.revokedPrompt = in.deviceRevoked;
+    for (const ProjectTotal& total : in.todayByProject)
+        out.projects.append({total.name, QStringList(total.apps.mid(0, maxAppsPerProject)).join(QStringLiteral(", ")),
+                             Format::duration(total.seconds)});
+    if (out.projects.isEmpty())
+        out.todayPlaceholder = in.hasProjects ? QStringLiteral("No matched work yet today.")
+                                              : QStringLiteral("Syncing your projects…");
+    for (const UnattributedGroup& group : in.unattributed.mid(0, PanelContent::maxUnattributedRows))
+        out.unattributed.append(
+            {group.key, Format::duration(group.seconds) + QStringLiteral(" in ") + group.appName, group.detail});
+    if (!in.unattributed.isEmpty())
+        out.unattributedTotal = Format::duration(in.todayUnattributedSeconds);
+    return out;
+}
+
+} // namespace daxo::ui

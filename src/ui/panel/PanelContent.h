@@ -1,0 +1,78 @@
+#pragma once
+
+#include "capture/SamplerStatus.h"
+#include "pipeline/Pipeline.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace daxo {
+class AppState;
+}
+
+namespace daxo::ui {
+
+// Everything the panel reads, gathered at one moment.
+struct PanelInputs {
+    bool signedIn = false;
+    bool needsOnboarding = true;
+    std::optional<QString> email;
+    QString statusLine;
+    bool paused = false;
+    SamplerStatus status;
+    bool deviceRevoked = false;
+    QList<ProjectTotal> todayByProject;
+    QList<UnattributedGroup> unattributed;
+    double todayUnattributedSeconds = 0;
+    bool hasProjects = false; // the vocabulary holds projects (something was synced)
+    std::optional<QString> databaseProblem;
+    std::optional<QDateTime> lastUploadAt;
+    std::optional<QString> uploadError;
+    std::optional<QString> syncError;
+    QString version;
+
+    static PanelInputs from(const AppState& state);
+};
+
+enum class StatusColor { orange, red, green, gray };
+
+struct ProjectRowContent {
+    QString name;
+    QString apps;     // at most three, joined with ", "
+    QString duration;
+    bool operator==(const ProjectRowContent&) const = default;
+};
+
+struct UnattributedRowContent {
+    QString key;      // the group's key, handed back by "Assign"
+    QString title;    // "12m in Figma"
+    std::optional<QString> detail;
+    bool operator==(const UnattributedRowContent&) const = default;
+};
+
+// What the panel shows, as plain values.
+struct PanelContent {
+    static constexpr int maxUnattributedRows = 6;
+
+    StatusColor dot = StatusColor::gray;
+    QString statusLine;
+    std::optional<QString> email;
+    bool setupPrompt = true;         // the setup prompt instead of the signed-in body
+    bool accessibilityPrompt = false;
+    bool revokedPrompt = false;
+    QList<ProjectRowContent> projects;
+    QString todayPlaceholder;        // shown when projects is empty
+    QList<UnattributedRowContent> unattributed;
+    QString unattributedTotal;
+    bool paused = false;             // "Resume tracking" instead of the pause menu
+    QString footer;
+    QString version;                 // "v0.1.0"
+    bool operator==(const PanelContent&) const = default;
+};
+
+PanelContent panelContent(const PanelInputs& in, const QLocale& locale = QLocale());
+
+} // namespace daxo::ui

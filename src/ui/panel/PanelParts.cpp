@@ -1,0 +1,64 @@
+#include "ui/panel/PanelParts.h"
+
+#include "ui/Widgets.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+
+namespace daxo::ui {
+
+namespace {
+
+class Dot : public QWidget {
+public:
+    Dot(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(8, 8); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(rect());
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+QLabel* headline(const QString& text, QWidget* parent)
+{
+    QLabel* label = textLabel(text, TextStyle::body, Tone::normal, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QWidget* statusDot(const QColor& color, QWidget* parent)
+{
+    return new Dot(color, parent);
+}
+
+MenuRow::MenuRow(const QString& title, const QString& symbolName, QWidget* parent) : QPushButton(parent)
+{
+    setText(title);
+    setAccessibleName(title);
+    setIcon(symbol(symbolName));
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QColor accent = palette().color(QPalette::Highlight);
+    setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 5px 12px;"
+                                 " background: transparent; }"
+                                 "QPushButton:hover, QPushButton:focus { background: rgba(%1, %2, %3, 15%); }")
+                      .arg(accent.red())
+                      .arg(accent.green())
+                      .arg(accent.blue()));
+}
+
+} // namespace daxo::ui

@@ -1,0 +1,272 @@
+#include "ui/panel/PanelView.h"
+
+#include "ui/Widgets.h"
+#include "ui/Words.h"
+#include "ui/panel/PanelParts.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace daxo::ui {
+
+namespace {
+
+QColor color(StatusColor dot)
+{
+    switch (dot) {
+    case StatusColor::orange:
+        return QColor(0xf0, 0x8c, 0x00);
+    case StatusColor::red:
+        return QColor(0xe0, 0x36, 0x2e);
+    case StatusColor::green:
+        return QColor(0x2f, 0xb3, 0x4f);
+    case StatusColor::gray:
+        break;
+    }
+    return QColor(0x8e, 0x8e, 0x93);
+}
+
+QFrame* divider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    line->setFixedHeight(1);
+    return line;
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setSpacing(spacing);
+    layout->setContentsMargins(margins);
+    return layout;
+}
+
+QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMode elide = Qt::ElideRight,
+                int maxWidth = PanelView::width - 24)
+{
+    QLabel* label = textLabel(text, style, tone);
+    label->setWordWrap(false);
+    label->setText(label->fontMetrics().elidedText(text, elide, maxWidth));
+    label->setToolTip(label->text() == text ? QString() : text);
+    return label;
+}
+
+} // namespace
+
+PanelView::PanelView(QWidget* parent) : QWidget(parent), m_layout(column(this, 0, {})), m_pauseMenu(new QMenu(this))
+{
+    setFixedWidth(width);
+    setAccessibleName(QStringLiteral("DAXO"));
+    const std::pair<const char*, PauseChoice> choices[] = {
+        {"For 1 hour", PauseChoice::oneHour},
+        {"For the rest of today", PauseChoice::restOfToday},
+        {"Until I turn it on", PauseChoice::untilResumed},
+    };
+    for (const auto& [title, choice] : choices)
+        m_pauseMenu->addAction(QString::fromUtf8(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
+    rebuild();
+}
+
+void PanelView::setContent(const PanelContent& content)
+{
+    if (m_built && content == m_content)
+        return;
+    m_content = content;
+    rebuild();
+}
+
+void PanelView::rebuild()
+{
+    m_built = true;
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_layout->addWidget(header());
+    m_layout->addWidget(divider());
+    if (m_content.setupPrompt) {
+        m_layout->addWidget(setupPrompt());
+    } else {
+        if (m_content.accessibilityPrompt)
+            m_layout->addWidget(accessibilityPrompt());
+        if (m_content.revokedPrompt)
+            m_layout->addWidget(revokedPrompt());
+        m_layout->addWidget(today());
+        if (!m_content.unattributed.isEmpty())
+            m_layout->addWidget(unattributed());
+    }
+    m_layout->addWidget(divider());
+    m_layout->addWidget(actions());
+    adjustSize();
+}
+
+QWidget* PanelView::header()
+{
+    auto* block = new QWidget;
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    row->addWidget(statusDot(color(m_content.dot)), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    titles->addWidget(headline(QStringLiteral("DAXO")));
+    titles->addWidget(oneLine(m_content.statusLine, TextStyle::caption, Tone::secondary, Qt::ElideRight, 180));
+    row->addLayout(titles);
+    row->addStretch(1);
+    if (m_content.email)
+        row->addWidget(oneLine(*m_content.email, TextStyle::smallCaption, Tone::tertiary, Qt::ElideMiddle, 120));
+    return block;
+}
+
+QWidget* PanelView::setupPrompt()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 8, {12, 12, 12, 12});
+    layout->addWidget(textLabel(QStringLiteral("Sign in to start tracking time for your DAXO projects."),
+                                TextStyle::callout));
+    QPushButton* finish = pushButton(QStringLiteral("Finish setup"), true);
+    connect(finish, &QPushButton::clicked, this, &PanelView::finishSetupRequested);
+    layout->addWidget(finish, 0, Qt::AlignLeft);
+    return block;
+}
+
+QWidget* PanelView::accessibilityPrompt()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 6, {12, 12, 12, 12});
+    QLabel* title = textLabel(QStringLiteral("DAXO can't read windows on this desktop"), TextStyle::callout);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, color(StatusColor::orange));
+    title->setPalette(palette);
+    layout->addWidget(title);
+    layout->addWidget(textLabel(QStringLiteral("DAXO reads window titles to match work to projects. "
+                                               "This desktop does not let it read them yet."),
+                                TextStyle::caption, Tone::secondary));
+    QPushButton* help = pushButton(QStringLiteral("How to fix this"));
+    connect(help, &QPushButton::clicked, this, &PanelView::accessibilityHelpRequested);
+    layout->addWidget(help, 0, Qt::AlignLeft);
+    return block;
+}
+
+QWidget* PanelView::revokedPrompt()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 6, {12, 12, 12, 12});
+    layout->addWidget(textLabel(QStringLiteral("This device was revoked"), TextStyle::callout, Tone::error));
+    layout->addWidget(textLabel(QStringLiteral("Uploads are stopped. Sign out and back in to register it again."),
+                                TextStyle::caption, Tone::secondary));
+    return block;
+}
+
+QWidget* PanelView::today()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 6, {});
+    auto* heading = textLabel(QStringLiteral("TODAY"), TextStyle::smallCaption, Tone::secondary);
+    heading->setContentsMargins(12, 8, 12, 0);
+    layout->addWidget(heading);
+    if (m_content.projects.isEmpty()) {
+        auto* placeholder = textLabel(m_content.todayPlaceholder, TextStyle::callout, Tone::secondary);
+        placeholder->setContentsMargins(12, 0, 12, 8);
+        layout->addWidget(placeholder);
+        return block;
+    }
+    for (const ProjectRowContent& project : m_content.projects) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 3, 12, 3);
+        auto* names = new QVBoxLayout;
+        names->setSpacing(1);
+        names->addWidget(oneLine(project.name, TextStyle::callout, Tone::normal, Qt::ElideRight, 240));
+        names->addWidget(oneLine(project.apps, TextStyle::smallCaption, Tone::secondary, Qt::ElideRight, 240));
+        line->addLayout(names);
+        line->addStretch(1);
+        line->addWidget(textLabel(project.duration, TextStyle::callout), 0, Qt::AlignTop);
+        layout->addWidget(row);
+    }
+    layout->addSpacing(4);
+    return block;
+}
+
+QWidget* PanelView::unattributed()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 4, {});
+    layout->addWidget(divider());
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(12, 8, 12, 0);
+    heading->addWidget(textLabel(QStringLiteral("UNATTRIBUTED"), TextStyle::smallCaption, Tone::secondary));
+    heading->addStretch(1);
+    heading->addWidget(textLabel(m_content.unattributedTotal, TextStyle::smallCaption, Tone::secondary));
+    layout->addLayout(heading);
+    for (const UnattributedRowContent& group : m_content.unattributed) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 2, 12, 2);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(oneLine(group.title, TextStyle::callout, Tone::normal, Qt::ElideRight, 240));
+        if (group.detail)
+            texts->addWidget(oneLine(*group.detail, TextStyle::smallCaption, Tone::secondary, Qt::ElideMiddle, 240));
+        line->addLayout(texts);
+        line->addStretch(1);
+        QPushButton* assign = pushButton(QStringLiteral("Assign"));
+        assign->setAccessibleDescription(group.title);
+        connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
+        line->addWidget(assign, 0, Qt::AlignVCenter);
+        layout->addWidget(row);
+    }
+    auto* note = textLabel(said(QStringLiteral("Stays on this Mac.")) + QStringLiteral(" Never uploaded."),
+                           TextStyle::smallCaption, Tone::tertiary);
+    note->setContentsMargins(12, 0, 12, 6);
+    layout->addWidget(note);
+    return block;
+}
+
+QWidget* PanelView::actions()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 0, {0, 4, 0, 4});
+    if (m_content.paused) {
+        auto* resume = new MenuRow(QStringLiteral("Resume tracking"), QStringLiteral("play.fill"));
+        connect(resume, &QPushButton::clicked, this, &PanelView::resumeRequested);
+        layout->addWidget(resume);
+    } else {
+        auto* pause = new MenuRow(QStringLiteral("Pause"), QStringLiteral("pause.fill"));
+        pause->setMenu(m_pauseMenu);
+        layout->addWidget(pause);
+    }
+    const std::tuple<const char*, const char*, void (PanelView::*)()> rows[] = {
+        {"Open DAXO \u203A Time", "arrow.up.right.square", &PanelView::openTimeRequested},
+        {"Settings\u2026", "gearshape", &PanelView::settingsRequested},
+        {"Check for Updates\u2026", "arrow.triangle.2.circlepath", &PanelView::updateCheckRequested},
+    };
+    for (const auto& [title, symbolName, request] : rows) {
+        auto* row = new MenuRow(QString::fromUtf8(title), QString::fromUtf8(symbolName));
+        connect(row, &QPushButton::clicked, this, request);
+        layout->addWidget(row);
+    }
+    layout->addWidget(divider());
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(12, 4, 12, 4);
+    footer->addWidget(oneLine(m_content.footer, TextStyle::smallCaption, Tone::tertiary, Qt::ElideRight, 260));
+    footer->addStretch(1);
+    footer->addWidget(textLabel(m_content.version, TextStyle::smallCaption, Tone::tertiary));
+    layout->addLayout(footer);
+
+    auto* quit = new MenuRow(QStringLiteral("Quit DAXO"), QStringLiteral("power"));
+    connect(quit, &QPushButton::clicked, this, &PanelView::quitRequested);
+    layout->addWidget(quit);
+    return block;
+}
+
+} // namespace daxo::ui

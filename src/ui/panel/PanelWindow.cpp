@@ -1,0 +1,121 @@
+#include "ui/panel/PanelWindow.h"
+
+#include "ui/panel/PanelView.h"
+#include "ui/tray/PanelPlacement.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace daxo::ui {
+
+namespace {
+
+// A click on the icon that took the popup's focus arrives this soon after.
+constexpr qint64 reopenDebounceMs = 300;
+
+} // namespace
+
+PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent), m_view(new PanelView(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowTitle(QStringLiteral("DAXO"));
+    setAccessibleName(QStringLiteral("DAXO"));
+    setMode(true);
+}
+
+void PanelWindow::setMode(bool popup)
+{
+    if (m_popup == popup && windowFlags().testFlag(popup ? Qt::FramelessWindowHint : Qt::Window))
+        return;
+    m_popup = popup;
+    const bool visible = isVisible();
+    if (popup)
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    else
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (visible)
+        show();
+}
+
+void PanelWindow::showAsPopup(const std::optional<QRect>& icon)
+{
+    setMode(true);
+    adjustSize();
+    const QPoint pointer = QCursor::pos();
+    const QPoint anchor = icon ? icon->center() : pointer;
+    QScreen* screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(PanelPlacement::position(screen->availableGeometry(), icon, pointer, sizeHint()));
+    present();
+}
+
+void PanelWindow::showAsWindow()
+{
+    setMode(false);
+    present();
+}
+
+void PanelWindow::toggle(const std::optional<QRect>& icon)
+{
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    if (m_sinceHidden.isValid() && m_sinceHidden.elapsed() < reopenDebounceMs)
+        return;
+    showAsPopup(icon);
+}
+
+void PanelWindow::present()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void PanelWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_popup && !isActiveWindow())
+        // The newly active window is known only once the change settled.
+        QTimer::singleShot(0, this, &PanelWindow::hideUnlessOwnWindowActive);
+}
+
+void PanelWindow::hideUnlessOwnWindowActive()
+{
+    if (!m_popup || !isVisible() || isActiveWindow())
+        return;
+    // The assign sheet and the pause menu belong to the panel: it stays open.
+    for (QWidget* active = QApplication::activeWindow(); active; active = active->parentWidget())
+        if (active == this)
+            return;
+    if (QApplication::activePopupWidget())
+        return;
+    hide();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PanelWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_sinceHidden.start();
+}
+
+} // namespace daxo::ui
