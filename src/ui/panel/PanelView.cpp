@@ -50,7 +50,7 @@ QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins)
 }
 
 QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMode elide = Qt::ElideRight,
-                int maxWidth = PanelView::width - 24)
+                int maxWidth = PanelView::panelWidth - 24)
 {
     QLabel* label = textLabel(text, style, tone);
     label->setWordWrap(false);
@@ -63,7 +63,7 @@ QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMo
 
 PanelView::PanelView(QWidget* parent) : QWidget(parent), m_layout(column(this, 0, {})), m_pauseMenu(new QMenu(this))
 {
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     setAccessibleName(QStringLiteral("DAXO"));
     const std::pair<const char*, PauseChoice> choices[] = {
         {"For 1 hour", PauseChoice::oneHour},

@@ -15,7 +15,7 @@ namespace daxo::ui {
 class PanelView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 340;
+    static constexpr int panelWidth = 340;
 
     explicit PanelView(QWidget* parent = nullptr);
 

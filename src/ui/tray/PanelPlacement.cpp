@@ -21,7 +21,7 @@ QPoint position(const QRect& screen, const std::optional<QRect>& icon, const QPo
 {
     const QRect anchor = icon && icon->isValid() && !icon->isEmpty() ? *icon : QRect(pointer, QSize(1, 1));
     const bool below = anchor.center().y() < screen.center().y();
-    const int x = anchor.center().x() - panel.width() / 2;
+    const int x = anchor.left() + anchor.width() / 2 - panel.width() / 2;
     const int y = below ? anchor.bottom() + 1 + gap : anchor.top() - gap - panel.height();
     return {clampInto(x, screen.left(), panel.width(), screen.width()),
             clampInto(y, screen.top(), panel.height(), screen.height())};

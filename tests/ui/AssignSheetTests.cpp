@@ -1,0 +1,124 @@
+#include "ui/panel/AssignSheet.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+using namespace daxo::ui;
+
+namespace {
+
+const QList<VocabProject> projects = {
+    {QStringLiteral("P1"), QStringLiteral("Villa Rosa"), QStringLiteral("Harbour Road 4")},
+    {QStringLiteral("P2"), QStringLiteral("Harbour Office"), std::nullopt},
+    {QStringLiteral("P3"), QStringLiteral("ÉCOLE Saint-Roch"), QString()},
+    {QStringLiteral("P4"), QStringLiteral("villa annex"), std::nullopt},
+};
+
+AssignContent content(std::optional<QString> detail = QStringLiteral("Plan.pdf"))
+{
+    return {QStringLiteral("Preview"), 750, detail, MatcherRule::Kind::PathPrefix, QStringLiteral("/home/a/Villa"),
+            projects};
+}
+
+QAbstractButton* button(QWidget& parent, const QString& text)
+{
+    for (QAbstractButton* b : parent.findChildren<QAbstractButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QStringList uuids(const QList<VocabProject>& list)
+{
+    QStringList out;
+    for (const VocabProject& p : list)
+        out.append(p.uuid);
+    return out;
+}
+
+} // namespace
+
+TEST(AssignSheet, FiltersByNameIgnoringCaseInVocabularyOrder)
+{
+    const QLocale locale(QLocale::English);
+    struct Case {
+        const char* query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {"P1", "P2", "P3", "P4"}},
+        {"villa", {"P1", "P4"}},
+        {"VILLA", {"P1", "P4"}},
+        {"harbour", {"P2"}},        // P1's address holds it, its name does not
+        {"école", {"P3"}},
+        {" annex", {"P4"}},         // a leading space is part of the query
+        {"nothing", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(uuids(filterProjects(projects, QString::fromUtf8(c.query), locale)), c.expected) << c.query;
+}
+
+TEST(AssignSheet, ShowsTheRuleItWouldTeach)
+{
+    EXPECT_EQ(rulePreview(MatcherRule::Kind::PathPrefix, QStringLiteral("/home/a/Villa")),
+              QStringLiteral("DAXO will remember: path prefix “/home/a/Villa” → the project you pick."));
+    EXPECT_EQ(rulePreview(MatcherRule::Kind::Domain, QStringLiteral("figma.com")),
+              QStringLiteral("DAXO will remember: domain “figma.com” → the project you pick."));
+
+    AssignSheet sheet(content());
+    QStringList labels;
+    for (const QLabel* label : sheet.findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(QStringLiteral("Assign 12m in Preview")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Plan.pdf")));
+    AssignSheet withoutDetail(content(std::nullopt));
+    EXPECT_EQ(withoutDetail.findChildren<QLabel*>().size(), sheet.findChildren<QLabel*>().size() - 1);
+}
+
+TEST(AssignSheet, SearchRefiltersTheListAndClearingShowsAll)
+{
+    AssignSheet sheet(content());
+    sheet.setQuery(QStringLiteral("villa"));
+    EXPECT_EQ(sheet.shownProjects(), (QStringList{"P1", "P4"}));
+    sheet.setQuery(QString());
+    EXPECT_EQ(sheet.shownProjects(), (QStringList{"P1", "P2", "P3", "P4"}));
+}
+
+TEST(AssignSheet, ChoosingAProjectOrIgnoringMakesItBusy)
+{
+    AssignSheet sheet(content());
+    QSignalSpy chosen(&sheet, &AssignSheet::chosen);
+    button(sheet, QStringLiteral("Ignore this"))->click();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].value<std::optional<QString>>(), std::nullopt);
+    EXPECT_TRUE(sheet.isBusy());
+    EXPECT_FALSE(sheet.findChild<QLineEdit*>()->isEnabled());
+
+    // Busy: neither another choice nor Escape gets through.
+    sheet.show();
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST(AssignSheet, EscapeAndCancelCloseWithoutAChoice)
+{
+    for (bool escape : {true, false}) {
+        AssignSheet sheet(content());
+        QSignalSpy chosen(&sheet, &AssignSheet::chosen);
+        QSignalSpy rejected(&sheet, &QDialog::rejected);
+        sheet.show();
+        if (escape)
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        else
+            button(sheet, QStringLiteral("Cancel"))->click();
+        EXPECT_EQ(rejected.size(), 1);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(chosen.size(), 0);
+    }
+}

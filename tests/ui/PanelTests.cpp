@@ -1,0 +1,211 @@
+#include "ui/panel/PanelContent.h"
+#include "ui/panel/PanelView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+using namespace daxo::ui;
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+PanelInputs signedIn(SamplerStatus status = SamplerStatus::tracking("Figma"))
+{
+    PanelInputs in;
+    in.signedIn = true;
+    in.needsOnboarding = false;
+    in.email = QStringLiteral("ana@studio.example");
+    in.statusLine = QStringLiteral("Tracking Figma");
+    in.status = status;
+    in.hasProjects = true;
+    in.version = QStringLiteral("0.1.0");
+    return in;
+}
+
+UnattributedGroup group(int i)
+{
+    UnattributedGroup g;
+    g.appName = QStringLiteral("App %1").arg(i);
+    g.detail = i % 2 ? std::optional<QString>(QStringLiteral("file%1.pdf").arg(i)) : std::nullopt;
+    g.key = g.appName + u'|' + g.detail.value_or(QString());
+    g.seconds = 600;
+    return g;
+}
+
+QStringList texts(const QWidget& widget)
+{
+    QStringList all;
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        all.append(label->text());
+    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
+        all.append(button->text());
+    return all;
+}
+
+} // namespace
+
+TEST(PanelContent, SetupPromptUntilSignedInAndSetUp)
+{
+    for (const auto& [signedInFlag, onboarding] : {std::pair{false, false}, {false, true}, {true, true}}) {
+        PanelInputs in = signedIn(SamplerStatus::needsAccessibility());
+        in.signedIn = signedInFlag;
+        in.needsOnboarding = onboarding;
+        in.deviceRevoked = true;
+        in.unattributed = {group(1)};
+        const PanelContent out = panelContent(in, english);
+        EXPECT_TRUE(out.setupPrompt);
+        EXPECT_FALSE(out.accessibilityPrompt);
+        EXPECT_FALSE(out.revokedPrompt);
+        EXPECT_TRUE(out.unattributed.isEmpty());
+    }
+    EXPECT_FALSE(panelContent(signedIn(), english).setupPrompt);
+}
+
+TEST(PanelContent, PromptsAndStatusDot)
+{
+    struct Case {
+        const char* name;
+        SamplerStatus status;
+        bool paused;
+        bool revoked;
+        StatusColor dot;
+        bool accessibility;
+    };
+    const Case cases[] = {
+        {"tracking", SamplerStatus::tracking("Figma"), false, false, StatusColor::green, false},
+        {"paused wins", SamplerStatus::needsAccessibility(), true, false, StatusColor::orange, true},
+        {"windows unreadable", SamplerStatus::needsAccessibility(), false, false, StatusColor::red, true},
+        {"signed out status", SamplerStatus::signedOut(), false, false, StatusColor::red, false},
+        {"idle", SamplerStatus::idle(), false, true, StatusColor::gray, false},
+        {"stopped", SamplerStatus::stopped(), false, false, StatusColor::gray, false},
+    };
+    for (const Case& c : cases) {
+        PanelInputs in = signedIn(c.status);
+        in.paused = c.paused;
+        in.deviceRevoked = c.revoked;
+        const PanelContent out = panelContent(in, english);
+        EXPECT_EQ(out.dot, c.dot) << c.name;
+        EXPECT_EQ(out.accessibilityPrompt, c.accessibility) << c.name;
+        EXPECT_EQ(out.revokedPrompt, c.revoked) << c.name;
+        EXPECT_EQ(out.paused, c.paused) << c.name;
+    }
+}
+
+TEST(PanelContent, TodayRowsAndPlaceholders)
+{
+    PanelInputs in = signedIn();
+    in.hasProjects = false;
+    EXPECT_EQ(panelContent(in, english).todayPlaceholder, QStringLiteral("Syncing your projects…"));
+    in.hasProjects = true;
+    EXPECT_EQ(panelContent(in, english).todayPlaceholder, QStringLiteral("No matched work yet today."));
+
+    in.todayByProject = {{QStringLiteral("F1"), QStringLiteral("Villa Rosa"), 3960,
+                          {QStringLiteral("Figma"), QStringLiteral("Mail"), QStringLiteral("Word"),
+                           QStringLiteral("Excel"), QStringLiteral("Zoom")}},
+                         {QStringLiteral("F2"), QStringLiteral("Harbour"), 59, {}}};
+    const PanelContent out = panelContent(in, english);
+    ASSERT_EQ(out.projects.size(), 2);
+    EXPECT_EQ(out.projects[0], (ProjectRowContent{QStringLiteral("Villa Rosa"), QStringLiteral("Figma, Mail, Word"),
+                                                  QStringLiteral("1h 6m")}));
+    EXPECT_EQ(out.projects[1], (ProjectRowContent{QStringLiteral("Harbour"), QString(), QStringLiteral("<1m")}));
+    EXPECT_TRUE(out.todayPlaceholder.isEmpty());
+}
+
+TEST(PanelContent, NineUnattributedGroupsShowSixWithTheWholeTotal)
+{
+    PanelInputs in = signedIn();
+    for (int i = 1; i <= 9; ++i)
+        in.unattributed.append(group(i));
+    in.todayUnattributedSeconds = 9 * 600;
+    const PanelContent out = panelContent(in, english);
+    ASSERT_EQ(out.unattributed.size(), 6);
+    EXPECT_EQ(out.unattributedTotal, QStringLiteral("1h 30m"));
+    EXPECT_EQ(out.unattributed[0], (UnattributedRowContent{QStringLiteral("App 1|file1.pdf"),
+                                                           QStringLiteral("10m in App 1"), QStringLiteral("file1.pdf")}));
+    EXPECT_EQ(out.unattributed[1].detail, std::nullopt);
+    EXPECT_EQ(out.unattributed[5].key, QStringLiteral("App 6|"));
+}
+
+TEST(PanelContent, FooterPrecedence)
+{
+    qputenv("TZ", "UTC");
+    const QDateTime at(QDate(2026, 3, 2), QTime(9, 5), Qt::UTC);
+    struct Case {
+        const char* name;
+        std::optional<QString> database;
+        std::optional<QDateTime> upload;
+        std::optional<QString> uploadError;
+        std::optional<QString> syncError;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {"upload time over errors", {}, at, QStringLiteral("HTTP 500"), QStringLiteral("offline"), "Synced 9:05 AM"},
+        {"upload error", {}, {}, QStringLiteral("HTTP 500"), QStringLiteral("offline"), "HTTP 500"},
+        {"sync error", {}, {}, {}, QStringLiteral("offline"), "offline"},
+        {"nothing", {}, {}, {}, {}, ""},
+        {"memory database over all", QStringLiteral("kept in memory"), at, {}, {}, "kept in memory"},
+    };
+    for (const Case& c : cases) {
+        PanelInputs in = signedIn();
+        in.databaseProblem = c.database;
+        in.lastUploadAt = c.upload;
+        in.uploadError = c.uploadError;
+        in.syncError = c.syncError;
+        QString footer = panelContent(in, english).footer;
+        footer.replace(QChar(0x202F), u' ');
+        EXPECT_EQ(footer, QString::fromUtf8(c.footer)) << c.name;
+    }
+    EXPECT_EQ(panelContent(signedIn(), english).version, QStringLiteral("v0.1.0"));
+}
+
+TEST(PanelView, ShowsTheContentAndReportsActions)
+{
+    PanelView view;
+    PanelInputs in = signedIn();
+    in.unattributed = {group(1)};
+    in.todayUnattributedSeconds = 600;
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(view.width(), PanelView::panelWidth);
+    const QStringList shown = texts(view);
+    for (const char* text : {"DAXO", "Tracking Figma", "ana@studio.example", "TODAY", "No matched work yet today.",
+                             "UNATTRIBUTED", "10m in App 1", "file1.pdf", "Assign",
+                             "Stays on this computer. Never uploaded.", "Pause", "Open DAXO › Time", "Settings…",
+                             "Check for Updates…", "Quit DAXO", "v0.1.0"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    for (const QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        EXPECT_EQ(button->accessibleName(), button->text());
+
+    QSignalSpy assign(&view, &PanelView::assignRequested);
+    QSignalSpy quit(&view, &PanelView::quitRequested);
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>()) {
+        if (button->text() == QLatin1String("Assign") || button->text() == QLatin1String("Quit DAXO"))
+            button->click();
+    }
+    ASSERT_EQ(assign.size(), 1);
+    EXPECT_EQ(assign[0][0].toString(), QStringLiteral("App 1|file1.pdf"));
+    EXPECT_EQ(quit.size(), 1);
+}
+
+TEST(PanelView, PausedOffersResumeAndSetupOffersFinishSetup)
+{
+    PanelView view;
+    PanelInputs in = signedIn();
+    in.paused = true;
+    view.setContent(panelContent(in, english));
+    EXPECT_TRUE(texts(view).contains(QStringLiteral("Resume tracking")));
+    EXPECT_FALSE(texts(view).contains(QStringLiteral("Pause")));
+
+    QSignalSpy finish(&view, &PanelView::finishSetupRequested);
+    in.signedIn = false;
+    view.setContent(panelContent(in, english));
+    EXPECT_TRUE(texts(view).contains(QStringLiteral("Sign in to start tracking time for your DAXO projects.")));
+    EXPECT_FALSE(texts(view).contains(QStringLiteral("TODAY")));
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == QLatin1String("Finish setup"))
+            button->click();
+    EXPECT_EQ(finish.size(), 1);
+}
