@@ -1,0 +1,231 @@
+#include "app/AppState.h"
+#include "backend/APIClient.h"
+#include "backend/WaitFor.h"
+#include "common/Scheduler.h"
+#include "pipeline/Pipeline.h"
+#include "storage/SettingsModel.h"
+#include "storage/Store.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+
+namespace {
+
+class AppStateTest : public ::testing::Test {
+protected:
+    struct Launch {
+        bool refreshToken = false;
+        bool onboarded = false;
+        QString apiUrl = QStringLiteral("https://daxo.invalid/");
+        std::optional<QString> databasePath = QStringLiteral(":memory:");
+    };
+
+    std::unique_ptr<AppState> launch(const Launch& how)
+    {
+        const QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        const LoginItem loginItem(dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")));
+        SettingsModel(settingsPath, loginItem, clock).setOnboardingComplete(how.onboarded);
+
+        auto backend = std::make_unique<MemoryKeychainBackend>();
+        backend->write(QStringLiteral("deviceKey"), QStringLiteral("KEY-1"));
+        if (how.refreshToken) {
+            backend->write(QStringLiteral("refresh"), QStringLiteral("r"));
+            backend->write(QStringLiteral("access"), QStringLiteral("a"));
+            backend->write(QStringLiteral("email"), QStringLiteral("ana@studio.example"));
+            backend->write(QStringLiteral("deviceUuid"), QStringLiteral("D-1"));
+        }
+        AppState::Options options;
+        options.settingsPath = settingsPath;
+        options.loginItem = loginItem;
+        options.databasePath = how.databasePath;
+        options.service = {how.apiUrl, QStringLiteral("https://daxo.invalid/"), std::nullopt};
+        options.keychainBackend = std::move(backend);
+        options.clock = &clock;
+        options.scheduler = &scheduler;
+        options.platform = PipelinePlatform::inert();
+        return std::make_unique<AppState>(std::move(options));
+    }
+
+    QTemporaryDir dir;
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
+    ManualScheduler scheduler{&clock};
+};
+
+} // namespace
+
+TEST_F(AppStateTest, LaunchWithoutRefreshTokenNeedsOnboardingAndStartsNothing)
+{
+    auto state = launch({.refreshToken = false, .onboarded = true});
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_EQ(state->menuBarSymbol(), QStringLiteral("clock.badge.questionmark"));
+    EXPECT_EQ(state->statusLine(), QStringLiteral("Signed out"));
+    state->startIfReady();
+    EXPECT_FALSE(state->isStarted());
+    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_EQ(scheduler.untilNext(), std::nullopt);
+}
+
+TEST_F(AppStateTest, LaunchSignedInAndSetUpStartsTheServicesOnce)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    EXPECT_TRUE(state->isSignedIn());
+    EXPECT_FALSE(state->needsOnboarding());
+    EXPECT_EQ(state->email(), QStringLiteral("ana@studio.example"));
+    EXPECT_EQ(scheduler.untilNext(), std::nullopt); // construction starts nothing
+
+    state->startIfReady();
+    EXPECT_TRUE(state->isStarted());
+    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_NE(scheduler.untilNext(), std::nullopt);
+    state->startIfReady();
+    EXPECT_TRUE(state->pipeline().isStarted());
+}
+
+TEST_F(AppStateTest, SignOutKeepsTheDeviceKeyAndSigningInAgainStartsAtTheEndOfOnboarding)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    state->startIfReady();
+    state->signOut();
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_FALSE(state->isStarted());
+    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_EQ(state->email(), std::nullopt);
+    EXPECT_EQ(state->keychain().get(Keychain::Key::refresh), std::nullopt);
+    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
+    EXPECT_TRUE(state->settings().onboardingComplete()); // sign-out deletes no settings
+
+    // The code was verified (the client stored the tokens); registration fails
+    // against an unreachable service and is dropped.
+    state->keychain().set(Keychain::Key::refresh, QStringLiteral("r2"));
+    waitForTask(state->didSignIn(QStringLiteral("ana@studio.example")));
+    EXPECT_TRUE(state->isSignedIn());
+    EXPECT_EQ(state->email(), QStringLiteral("ana@studio.example"));
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_FALSE(state->isStarted());
+
+    state->completeOnboarding();
+    EXPECT_FALSE(state->needsOnboarding());
+    EXPECT_TRUE(state->isStarted());
+    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
+}
+
+TEST_F(AppStateTest, DeleteAllLocalDataForgetsTheDeviceKeyAndSettings)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    state->startIfReady();
+    state->settings().setWorkHoursEnabled(true);
+    state->deleteAllLocalData();
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), std::nullopt);
+    EXPECT_FALSE(state->settings().workHoursEnabled());
+    EXPECT_FALSE(state->settings().onboardingComplete());
+    EXPECT_EQ(state->store().counts(), (StoreCounts{0, 0}));
+}
+
+TEST_F(AppStateTest, PausesEndByThemselvesAndAStalePauseFallsThrough)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    state->settings().setPausedUntil(clock.now().addSecs(-60));
+    EXPECT_FALSE(state->isPaused());
+    EXPECT_EQ(state->statusLine(), QStringLiteral("Not tracking"));
+    EXPECT_EQ(state->menuBarSymbol(), QStringLiteral("clock"));
+
+    state->pause(PauseChoice::oneHour);
+    EXPECT_TRUE(state->isPaused());
+    EXPECT_EQ(state->menuBarSymbol(), QStringLiteral("pause.circle"));
+    EXPECT_TRUE(state->statusLine().startsWith(QStringLiteral("Paused until ")));
+    QCoreApplication::processEvents();
+
+    QSignalSpy changed(state.get(), &AppState::changed);
+    scheduler.advance(3600);
+    QCoreApplication::processEvents();
+    EXPECT_GE(changed.size(), 1);
+    EXPECT_FALSE(state->isPaused());
+
+    state->pauseFor(0);
+    EXPECT_EQ(state->statusLine(), QStringLiteral("Paused until you turn it on"));
+    state->resume();
+    EXPECT_EQ(state->settings().pausedUntil(), std::nullopt);
+}
+
+TEST_F(AppStateTest, RestOfTodayEndsAtTheNextLocalMidnight)
+{
+    qputenv("TZ", "Europe/Berlin");
+    const QDateTime late = QDateTime(QDate(2026, 3, 2), QTime(23, 30), Qt::LocalTime);
+    EXPECT_EQ(AppState::pauseEnd(PauseChoice::restOfToday, late),
+              QDateTime(QDate(2026, 3, 3), QTime(0, 0), Qt::LocalTime));
+    // The day the clocks go forward has 23 hours: the pause ends at 1:00.
+    const QDateTime springDay = QDateTime(QDate(2026, 3, 29), QTime(12, 0), Qt::LocalTime);
+    EXPECT_EQ(AppState::pauseEnd(PauseChoice::restOfToday, springDay),
+              QDateTime(QDate(2026, 3, 30), QTime(1, 0), Qt::LocalTime));
+    EXPECT_EQ(AppState::pauseEnd(PauseChoice::untilResumed, late), SettingsModel::distantFuture());
+    qunsetenv("TZ");
+}
+
+TEST_F(AppStateTest, ChangesOfOwnedObjectsArriveTogetherOnALaterTurn)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    QCoreApplication::processEvents();
+    QSignalSpy changed(state.get(), &AppState::changed);
+    state->settings().setWorkHoursEnabled(true);
+    state->settings().setWorkStartMinutes(540);
+    state->pipeline().handle(SamplerStatus::idle());
+    EXPECT_EQ(changed.size(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(state->statusLine(), QStringLiteral("Idle"));
+}
+
+TEST_F(AppStateTest, QuitWhileTheServiceHangsEndsAfterSixSeconds)
+{
+    // A service that takes the connection and never answers.
+    QTcpServer hanging;
+    ASSERT_TRUE(hanging.listen(QHostAddress::LocalHost));
+    auto state = launch({.refreshToken = true,
+                         .onboarded = true,
+                         .apiUrl = QStringLiteral("http://127.0.0.1:%1/").arg(hanging.serverPort())});
+    ActivityBlock block;
+    block.clientBlockId = QStringLiteral("B-1");
+    block.startedAt = clock.now().addSecs(-3600);
+    block.endedAt = clock.now().addSecs(-1800);
+    block.appName = QStringLiteral("Figma");
+    block.appCategory = QStringLiteral("design");
+    block.folderUuid = QStringLiteral("F-1");
+    block.confidence = 0.9;
+    block.weightedConfidenceSeconds = 1620;
+    state->store().upsert(block);
+
+    std::optional<bool> flushed;
+    auto quit = [&]() -> QCoro::Task<> { flushed = co_await state->prepareForTermination(); };
+    auto running = quit();
+    for (int i = 0; i < 500 && !hanging.hasPendingConnections(); ++i) {
+        QCoreApplication::processEvents();
+        hanging.waitForNewConnection(10);
+    }
+    ASSERT_TRUE(hanging.hasPendingConnections());
+    scheduler.advance(5.9);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushed, std::nullopt);
+    scheduler.advance(0.2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flushed, false);
+    EXPECT_FALSE(state->pipeline().isStarted());
+}
+
+TEST_F(AppStateTest, AnUnopenableDatabaseFallsBackToMemoryAndSaysSo)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = dir.path()});
+    EXPECT_EQ(state->store().path(), QStringLiteral(":memory:"));
+    ASSERT_TRUE(state->databaseProblem());
+    EXPECT_TRUE(state->databaseProblem()->startsWith(QStringLiteral("Local database could not be opened (")));
+    EXPECT_TRUE(state->databaseProblem()->endsWith(QStringLiteral("); data is kept in memory until you quit.")));
+}
