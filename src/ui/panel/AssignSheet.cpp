@@ -17,11 +17,23 @@ namespace {
 
 constexpr int uuidRole = Qt::UserRole;
 
-QString rowText(const VocabProject& project)
+// The project's name and, below it, its address when it has one.
+QWidget* rowWidget(const VocabProject& project)
 {
-    if (project.propertyAddress && !project.propertyAddress->isEmpty())
-        return project.name + u'\n' + *project.propertyAddress;
-    return project.name;
+    auto* row = new QWidget;
+    auto* layout = new QVBoxLayout(row);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(1);
+    QLabel* name = textLabel(project.name);
+    name->setWordWrap(false);
+    layout->addWidget(name);
+    if (project.propertyAddress && !project.propertyAddress->isEmpty()) {
+        QLabel* address = textLabel(*project.propertyAddress, TextStyle::smallCaption, Tone::secondary);
+        address->setWordWrap(false);
+        layout->addWidget(address);
+    }
+    row->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return row;
 }
 
 } // namespace
@@ -111,9 +123,12 @@ void AssignSheet::refilter()
 {
     m_list->clear();
     for (const VocabProject& project : filterProjects(m_content.projects, m_search->text())) {
-        auto* item = new QListWidgetItem(rowText(project), m_list);
+        auto* item = new QListWidgetItem(m_list);
         item->setData(uuidRole, project.uuid);
         item->setData(Qt::AccessibleTextRole, project.name);
+        QWidget* row = rowWidget(project);
+        item->setSizeHint(row->sizeHint());
+        m_list->setItemWidget(item, row);
     }
 }
 

@@ -1,0 +1,108 @@
+// The panel in its main states and the assign sheet, with sample data.
+#include "Shot.h"
+
+#include "ui/panel/AssignSheet.h"
+#include "ui/panel/PanelContent.h"
+#include "ui/panel/PanelView.h"
+
+#include <QDateTime>
+
+using namespace daxo;
+using namespace daxo::ui;
+
+namespace {
+
+PanelInputs signedIn(SamplerStatus status, const QString& line)
+{
+    PanelInputs in;
+    in.signedIn = true;
+    in.needsOnboarding = false;
+    in.email = QStringLiteral("ana.lima@studio-norte.example");
+    in.statusLine = line;
+    in.status = status;
+    in.hasProjects = true;
+    in.version = QStringLiteral(DAXO_VERSION);
+    in.lastUploadAt = QDateTime::currentDateTime().addSecs(-300);
+    return in;
+}
+
+UnattributedGroup group(const char* app, const char* detail, double seconds)
+{
+    UnattributedGroup g;
+    g.appName = QString::fromUtf8(app);
+    if (detail)
+        g.detail = QString::fromUtf8(detail);
+    g.key = g.appName + u'|' + g.detail.value_or(QString());
+    g.seconds = seconds;
+    return g;
+}
+
+PanelInputs tracking()
+{
+    PanelInputs in = signedIn(SamplerStatus::tracking(QStringLiteral("Inkscape")), QStringLiteral("Tracking Inkscape"));
+    in.todayByProject = {
+        {QStringLiteral("F1"), QStringLiteral("Casa Alvorada"), 9360,
+         {QStringLiteral("Inkscape"), QStringLiteral("LibreOffice Writer"), QStringLiteral("Firefox"),
+          QStringLiteral("Thunderbird")}},
+        {QStringLiteral("F2"), QStringLiteral("Harbour Library"), 3900, {QStringLiteral("FreeCAD")}},
+        {QStringLiteral("F3"), QStringLiteral("Riverside Offices"), 1500, {QStringLiteral("Firefox")}},
+    };
+    in.unattributed = {group("Firefox", "pinterest.com", 1260), group("LibreOffice Calc", "budget-draft.ods", 780),
+                       group("Thunderbird", nullptr, 420)};
+    in.todayUnattributedSeconds = 2460;
+    return in;
+}
+
+QWidget* panel(const PanelInputs& in)
+{
+    auto* view = new PanelView;
+    view->setContent(panelContent(in));
+    return view;
+}
+
+QWidget* signedOut()
+{
+    PanelInputs in;
+    in.statusLine = QStringLiteral("Signed out");
+    in.status = SamplerStatus::stopped();
+    in.version = QStringLiteral(DAXO_VERSION);
+    return panel(in);
+}
+
+QWidget* paused()
+{
+    PanelInputs in = tracking();
+    in.paused = true;
+    in.statusLine = QStringLiteral("Paused until you turn it on");
+    return panel(in);
+}
+
+QWidget* unreadable()
+{
+    PanelInputs in = signedIn(SamplerStatus::needsAccessibility(), QStringLiteral("Can't read windows on this desktop"));
+    in.hasProjects = false;
+    in.lastUploadAt.reset();
+    return panel(in);
+}
+
+QWidget* assignSheet()
+{
+    const AssignContent content{
+        QStringLiteral("Firefox"), 1260, QStringLiteral("pinterest.com"), MatcherRule::Kind::Domain,
+        QStringLiteral("pinterest.com"),
+        {{QStringLiteral("F1"), QStringLiteral("Casa Alvorada"), QStringLiteral("Rua das Flores 12, Porto")},
+         {QStringLiteral("F2"), QStringLiteral("Harbour Library"), QStringLiteral("Quay Street 3, Cork")},
+         {QStringLiteral("F3"), QStringLiteral("Riverside Offices"), std::nullopt},
+         {QStringLiteral("F4"), QStringLiteral("Villa Serra"), QStringLiteral("Estrada da Serra, Sintra")}}};
+    return new AssignSheet(content);
+}
+
+const screenshots::Registration registrations[] = {
+    screenshots::Registration{{QStringLiteral("panel-tracking"), [] { return panel(tracking()); }}},
+    screenshots::Registration{{QStringLiteral("panel-signed-out"), signedOut}},
+    screenshots::Registration{{QStringLiteral("panel-paused"), paused}},
+    screenshots::Registration{{QStringLiteral("panel-windows-unreadable"), unreadable}},
+    screenshots::Registration{{QStringLiteral("assign-sheet"), assignSheet}},
+};
+
+} // namespace
