@@ -24,15 +24,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(uiLog, "daxo.ui", QtWarningMsg)
 
+// What each desktop needs, as the README's "Desktops" section says.
 const QString accessibilityHelp = QStringLiteral(
-    "DAXO reads the window in front from the desktop's window system. It needs:\n\n"
-    "• an X11 session (on GNOME or KDE, choose the session \u201Con Xorg\u201D at login), "
-    "with a window manager that follows the EWMH standard (GNOME, KDE, Xfce, Cinnamon, MATE, "
-    "Openbox and most others do);\n"
-    "• for page addresses and document names, the desktop's accessibility support switched on "
-    "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true), "
-    "then restart your browsers.\n\n"
-    "DAXO picks the change up by itself within a few seconds.");
+    "DAXO learns the window in front from the desktop:\n\n"
+    "\u2022 X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.\n"
+    "\u2022 KDE Plasma on Wayland: KWin scripting must be allowed.\n"
+    "\u2022 GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension "
+    "(shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.\n\n"
+    "Page addresses and document names also need the desktop's accessibility support "
+    "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart "
+    "your browsers after turning it on. \u201Cdaxoctl probe\u201D shows what DAXO sees.");
 
 // Runs a task started from the event loop; nothing it throws reaches Qt.
 QCoro::Task<> guarded(QCoro::Task<> task, const char* what)
