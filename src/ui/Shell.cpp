@@ -59,6 +59,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     , m_bus(bus)
     , m_prompts(std::make_unique<MessageBoxPrompts>())
     , m_panel(std::make_unique<PanelWindow>())
+    , m_tray(std::make_unique<TrayIcon>())
 {
     m_state.updates().setPrompts(m_prompts.get());
     connect(&m_state, &AppState::changed, this, &Shell::update);
@@ -74,18 +75,17 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     connect(view, &PanelView::updateCheckRequested, this, &Shell::checkForUpdates);
     connect(view, &PanelView::quitRequested, this, &Shell::terminate);
 
-    if (TrayIcon::isTrayAvailable()) {
-        m_tray = std::make_unique<TrayIcon>();
-        TrayIcon* tray = m_tray.get();
-        connect(tray, &TrayIcon::clicked, this, [this] { m_panel->toggle(m_tray->geometry()); });
-        connect(tray, &TrayIcon::showPanelRequested, m_panel.get(), &PanelWindow::showAsWindow);
-        connect(tray, &TrayIcon::pauseRequested, &m_state, &AppState::pause);
-        connect(tray, &TrayIcon::resumeRequested, &m_state, &AppState::resume);
-        connect(tray, &TrayIcon::openTimeRequested, this, &Shell::openTime);
-        connect(tray, &TrayIcon::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
-        connect(tray, &TrayIcon::updateCheckRequested, this, &Shell::checkForUpdates);
-        connect(tray, &TrayIcon::quitRequested, this, &Shell::terminate);
-    }
+    // The icon is made even without a tray: one that appears later (a panel
+    // starting after us at login) embeds it then.
+    TrayIcon* tray = m_tray.get();
+    connect(tray, &TrayIcon::clicked, this, [this] { m_panel->toggle(m_tray->geometry()); });
+    connect(tray, &TrayIcon::showPanelRequested, m_panel.get(), &PanelWindow::showAsWindow);
+    connect(tray, &TrayIcon::pauseRequested, &m_state, &AppState::pause);
+    connect(tray, &TrayIcon::resumeRequested, &m_state, &AppState::resume);
+    connect(tray, &TrayIcon::openTimeRequested, this, &Shell::openTime);
+    connect(tray, &TrayIcon::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
+    connect(tray, &TrayIcon::updateCheckRequested, this, &Shell::checkForUpdates);
+    connect(tray, &TrayIcon::quitRequested, this, &Shell::terminate);
 
     if (m_bus) {
         connect(m_bus, &ActivityBus::showPanelRequested, this, &Shell::showPanel);
@@ -104,9 +104,8 @@ Shell::~Shell() = default;
 
 void Shell::launch()
 {
-    if (m_tray)
-        m_tray->show();
-    else
+    m_tray->show();
+    if (!TrayIcon::isTrayAvailable())
         m_panel->showAsWindow();
     if (m_state.needsOnboarding())
         openWindow(WindowManager::onboarding);
@@ -116,7 +115,7 @@ void Shell::launch()
 
 void Shell::showPanel()
 {
-    if (m_tray)
+    if (TrayIcon::isTrayAvailable())
         m_panel->showAsPopup(m_tray->geometry());
     else
         m_panel->showAsWindow();
@@ -125,8 +124,7 @@ void Shell::showPanel()
 void Shell::update()
 {
     const QString status = m_state.statusLine();
-    if (m_tray)
-        m_tray->setState(m_state.menuBarSymbol(), status, m_state.isPaused());
+    m_tray->setState(m_state.menuBarSymbol(), status, m_state.isPaused());
     if (m_bus)
         m_bus->setStatus(status);
     m_panel->view()->setContent(panelContent(PanelInputs::from(m_state)));

@@ -37,7 +37,6 @@ public:
     void terminate();
 
     PanelWindow& panel() const { return *m_panel; }
-    TrayIcon* tray() const { return m_tray.get(); }
 
 private:
     void update();
@@ -54,7 +53,7 @@ private:
     ActivityBus* m_bus;
     std::unique_ptr<MessageBoxPrompts> m_prompts;
     std::unique_ptr<PanelWindow> m_panel;
-    std::unique_ptr<TrayIcon> m_tray; // absent without a system tray
+    std::unique_ptr<TrayIcon> m_tray;
     bool m_terminating = false;
 };
 

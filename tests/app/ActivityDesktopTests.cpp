@@ -1,0 +1,233 @@
+// The real daxo-activity under the test desktop: tray embedding, single
+// instance, daxoctl over D-Bus and termination by signal.
+#include "backend/Keychain.h"
+#include "support/Daxoctl.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace daxo;
+
+namespace {
+
+// Reads the display's window tree.
+class Display {
+public:
+    Display() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~Display() { xcb_disconnect(m_connection); }
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+
+    QByteArray wmClass(xcb_window_t window) const { return property(window, XCB_ATOM_WM_CLASS); }
+    QByteArray name(xcb_window_t window) const { return property(window, XCB_ATOM_WM_NAME); }
+
+    // A system tray has taken the display's tray selection.
+    bool trayReady() const
+    {
+        const char name[] = "_NET_SYSTEM_TRAY_S0";
+        auto* atom = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return false;
+        auto* owner = xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, atom->atom), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        free(owner);
+        free(atom);
+        return owned;
+    }
+
+    QList<xcb_window_t> children(xcb_window_t window) const
+    {
+        QList<xcb_window_t> out;
+        if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr)) {
+            const xcb_window_t* kids = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                out.append(kids[i]);
+            free(tree);
+        }
+        return out;
+    }
+
+    bool viewable(xcb_window_t window) const
+    {
+        auto* attributes = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool result = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        return result;
+    }
+
+    // Whether some window below `top` passes the test.
+    bool anyBelow(xcb_window_t top, const std::function<bool(xcb_window_t)>& test) const
+    {
+        for (xcb_window_t child : children(top))
+            if (test(child) || anyBelow(child, test))
+                return true;
+        return false;
+    }
+
+private:
+    QByteArray property(xcb_window_t window, xcb_atom_t atom) const
+    {
+        auto* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, atom, XCB_ATOM_STRING, 0, 256), nullptr);
+        QByteArray value;
+        if (reply)
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+        free(reply);
+        return value;
+    }
+
+    xcb_connection_t* m_connection;
+};
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class ActivityDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || !SecretServiceKeychainBackend::sessionBusAvailable())
+            GTEST_SKIP() << "needs the test desktop";
+        if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+            GTEST_SKIP() << "needs trayer";
+        ASSERT_TRUE(display.ok());
+        tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                                              QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                                              QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                                              QStringLiteral("24")});
+        ASSERT_TRUE(waitFor([&] { return display.trayReady(); }, 5000));
+        environment = QProcessEnvironment::systemEnvironment();
+        // This test program itself draws offscreen; the application uses the display.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("DAXO_API_URL"), QStringLiteral("https://daxo.invalid/"));
+        environment.insert(QStringLiteral("DAXO_WEB_URL"), QStringLiteral("https://daxo.invalid/"));
+    }
+
+    void TearDown() override
+    {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished();
+        }
+        tray.kill();
+        tray.waitForFinished();
+    }
+
+    // The application's icon sits inside the tray's window.
+    bool iconEmbedded() const
+    {
+        return display.anyBelow(display.root(), [&](xcb_window_t w) {
+            return display.wmClass(w).contains("trayer")
+                && display.anyBelow(w, [&](xcb_window_t icon) { return display.wmClass(icon).contains("daxo-activity"); });
+        });
+    }
+
+    bool panelShown() const
+    {
+        return display.anyBelow(display.root(), [&](xcb_window_t w) {
+            return display.name(w) == "DAXO" && display.wmClass(w).contains("daxo-activity") && display.viewable(w);
+        });
+    }
+
+    void startApp()
+    {
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(DAXO_ACTIVITY), {});
+        ASSERT_TRUE(app.waitForStarted());
+    }
+
+    test::DaxoctlRun daxoctl(const QStringList& args) { return test::daxoctl(args); }
+
+    Display display;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess tray;
+    QProcess app;
+};
+
+} // namespace
+
+TEST_F(ActivityDesktopTest, IconInTheTrayAndASecondLaunchShowsThePanel)
+{
+    QElapsedTimer started;
+    started.start();
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return iconEmbedded(); }, 10000));
+    std::printf("start to tray icon: %lld ms\n", static_cast<long long>(started.elapsed()));
+    EXPECT_FALSE(panelShown());
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(DAXO_ACTIVITY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitFor([&] { return panelShown(); }, 5000));
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
+{
+    EXPECT_EQ(daxoctl({QStringLiteral("status")}).exitCode, 1);
+    EXPECT_EQ(daxoctl({QStringLiteral("status")}).err.trimmed(), QStringLiteral("DAXO Activity is not running"));
+
+    // Signed in and set up: the services start and the status line follows the sampler.
+    Keychain keychain(std::make_unique<SecretServiceKeychainBackend>());
+    ASSERT_TRUE(keychain.set(Keychain::Key::refresh, QStringLiteral("refresh-token")));
+    QDir().mkpath(home.filePath(QStringLiteral("config/DAXO Activity")));
+    QFile settings(home.filePath(QStringLiteral("config/DAXO Activity/settings.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nonboardingComplete=true\n");
+    settings.close();
+
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
+    EXPECT_NE(daxoctl({QStringLiteral("status")}).out.trimmed(), QStringLiteral("Signed out"));
+
+    ASSERT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("30")}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused until ")); },
+                        5000));
+    ASSERT_EQ(daxoctl({QStringLiteral("pause")}).exitCode, 0);
+    EXPECT_TRUE(waitFor(
+        [&] { return daxoctl({QStringLiteral("status")}).out.trimmed() == QStringLiteral("Paused until you turn it on"); },
+        5000));
+    ASSERT_EQ(daxoctl({QStringLiteral("resume")}).exitCode, 0);
+    EXPECT_TRUE(waitFor([&] { return !daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused")); },
+                        5000));
+    EXPECT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("0")}).exitCode, 2);
+    keychain.clearAll();
+}
+
+TEST_F(ActivityDesktopTest, SigtermEndsItWithinSevenSeconds)
+{
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(7000));
+    EXPECT_LT(ending.elapsed(), 7000);
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(daxoctl({QStringLiteral("status")}).exitCode, 1);
+}
