@@ -184,15 +184,19 @@ void Pipeline::process(Session session)
 void Pipeline::save(Session& session)
 {
     session.blockId.reset();
-    if (!session.folderUuid) {
-        m_store.insert(session, {});
-        return;
-    }
+    m_store.insert(session, fold(session));
+    Q_EMIT sessionStored(session.id);
+}
+
+QList<ActivityBlock> Pipeline::fold(Session& session)
+{
+    if (!session.folderUuid)
+        return {};
     const auto recent = m_store.recentBlocks(*session.folderUuid, session.appName,
                                              addSeconds(session.startedAt, -processing::recentBlockSeconds));
     processing::FoldPlan plan = processing::planFold(session, recent);
     session.blockId = plan.blockId;
-    m_store.insert(session, plan.changed);
+    return plan.changed;
 }
 
 void Pipeline::saveUnsaved()
@@ -270,15 +274,7 @@ void Pipeline::rematchUnattributed()
             continue;
         processing::apply(outcome, session);
         try {
-            if (session.folderUuid) {
-                const auto recent = m_store.recentBlocks(*session.folderUuid, session.appName,
-                                                         addSeconds(session.startedAt, -processing::recentBlockSeconds));
-                processing::FoldPlan plan = processing::planFold(session, recent);
-                session.blockId = plan.blockId;
-                m_store.update(session, plan.changed);
-            } else {
-                m_store.update(session, {});
-            }
+            m_store.update(session, fold(session));
         } catch (const std::exception& e) {
             fail(e);
             break;

@@ -103,6 +103,8 @@ Q_SIGNALS:
     void lastErrorChanged();
     // Any of the above.
     void changed();
+    // A closed session was written to the database.
+    void sessionStored(const QString& id);
     // The open session was closed for sleep, lock or log-out and processed:
     // the time to flush uploads.
     void sleepFlushRequested();
@@ -112,6 +114,9 @@ private:
     void process(Session session);
     // Writes the session with its block; throws, leaving nothing written.
     void save(Session& session);
+    // Plans the matched session's block from the recent ones and sets its
+    // block id; gives the blocks to write with it (none when unmatched).
+    QList<ActivityBlock> fold(Session& session);
     void saveUnsaved();
     void keepUnsaved(Session session);
     void closeOpenSession();

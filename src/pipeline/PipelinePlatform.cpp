@@ -2,7 +2,6 @@
 
 #include "capture/LinuxWindowProbe.h"
 #include "capture/SystemEvents.h"
-#include "capture/X11Desktop.h"
 
 namespace daxo {
 
@@ -20,10 +19,12 @@ public:
 
 PipelinePlatform PipelinePlatform::desktop(Scheduler& scheduler)
 {
-    // The accessibility check runs on the main thread: a display connection
-    // of its own, apart from the sampler's.
-    return {linuxSamplerPlatform(), std::make_shared<SystemEvents>(),
-            std::make_shared<DBusAccessibilitySupport>(std::make_shared<X11Desktop>(), scheduler)};
+    const DesktopKind kind = currentDesktopKind();
+    // The accessibility check asks on the main thread: desktop reads of its
+    // own, apart from the sampler's.
+    const Sampler::Platform mainThreadReads = linuxSamplerPlatform(kind);
+    return {linuxSamplerPlatform(kind), std::make_shared<SystemEvents>(),
+            std::make_shared<DBusAccessibilitySupport>(mainThreadReads.trust, scheduler)};
 }
 
 PipelinePlatform PipelinePlatform::inert()

@@ -33,6 +33,7 @@ private:
 QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(); }
 
 struct Tick {
+    QDateTime at;
     QString backend;
     SamplerStatus status;
     std::optional<Sample> sample;
@@ -43,7 +44,9 @@ struct Tick {
 QString line(const Tick& t)
 {
     const std::optional<Sample>& s = t.sample;
+    // "at" first, so that a recorded --watch replays as it is.
     const QList<std::pair<QString, QJsonValue>> members = {
+        {"at", t.at.toUTC().toString(Qt::ISODateWithMs)},
         {"backend", t.backend},
         {"status", samplerStatusWord(t.status.kind)},
         {"appName", orNull(s ? s->appName : t.front ? t.front->name : std::nullopt)},
@@ -57,6 +60,8 @@ QString line(const Tick& t)
     QList<std::pair<QString, QString>> texts;
     for (const auto& [key, value] : members)
         texts.append({key, jsonText(value)});
+    if (t.status.kind == SamplerStatus::Kind::Paused)
+        texts.append({"until", jsonText(t.status.until.toUTC().toString(Qt::ISODateWithMs))});
     return jsonObjectText(texts);
 }
 
@@ -131,13 +136,15 @@ int run(const QStringList& arguments)
 
     const auto probeOnce = [&] {
         tick = {};
+        tick.at = SystemClock::instance().now();
         tick.backend = desktopKindWord(desktop);
         front->last.reset();
         sampler.tick();
         tick.front = front->last;
-        if (tick.sample)
+        if (tick.sample) {
+            tick.at = tick.sample->at;
             tick.idleSeconds = tick.sample->idleSeconds;
-        else if (tick.status != SamplerStatus::needsAccessibility())
+        } else if (tick.status != SamplerStatus::needsAccessibility())
             tick.idleSeconds = idle->idleSeconds();
         out(line(tick));
     };

@@ -20,9 +20,14 @@ QJsonValue orNull(const std::optional<QDateTime>& v) { return v ? QJsonValue(dax
 
 } // namespace
 
+QString databasePath(const std::optional<QString>& option)
+{
+    return option ? *option : daxo::Store::defaultPath();
+}
+
 std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path)
 {
-    const QString resolved = path ? *path : daxo::Store::defaultPath();
+    const QString resolved = databasePath(path);
     try {
         return std::make_unique<daxo::Store>(resolved);
     } catch (const daxo::sqlite::DatabaseError& e) {
@@ -30,18 +35,21 @@ std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path)
     }
 }
 
-QDateTime sinceOption(const std::optional<QString>& text)
+QDateTime dateTimeOption(const QString& name, const QString& text)
 {
-    if (!text)
-        return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    if (const auto t = daxo::iso::parse(*text))
+    if (const auto t = daxo::iso::parse(text))
         return *t;
-    const QDateTime t = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid())
-        throw UsageError(QStringLiteral("--since needs an ISO 8601 date-time such as 2025-03-04T09:15:00Z, not %1")
-                             .arg(*text)
+        throw UsageError(QStringLiteral("%1 needs an ISO 8601 date-time such as 2025-03-04T09:15:00Z, not %2")
+                             .arg(name, text)
                              .toStdString());
     return t.toUTC();
+}
+
+QDateTime sinceOption(const std::optional<QString>& text)
+{
+    return text ? dateTimeOption(QStringLiteral("--since"), *text) : QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
 }
 
 QJsonObject toJson(const daxo::Session& s)

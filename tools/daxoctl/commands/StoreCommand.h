@@ -12,11 +12,16 @@
 // What the database commands (counts, sessions, blocks) share.
 namespace daxoctl {
 
+// The database a --db option names: the option, else the application's.
+QString databasePath(const std::optional<QString>& option);
+
 // The database at path, or the application's when absent; a missing file is
 // created with the schema. A file that cannot be opened as ours is a usage
 // error and is left as it was.
 std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path);
 
+// Parses the ISO 8601 date-time of option `name` (local time without a zone).
+QDateTime dateTimeOption(const QString& name, const QString& text);
 // Parses an ISO 8601 date-time option; the start of 1970 when absent.
 QDateTime sinceOption(const std::optional<QString>& text);
 

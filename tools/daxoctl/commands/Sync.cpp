@@ -1,6 +1,7 @@
 // daxoctl sync [--db PATH]: one full sync as the application runs it: the
 // projects, contacts, companies and rules go through the pipeline into the
 // database's cache, and the unmatched work of the last 14 days is matched again.
+#include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
 
@@ -16,11 +17,13 @@ int run(const QStringList& arguments)
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
+    const QString path = daxoctl::databasePath(db);
+    const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("sync"));
     daxo::Keychain& keychain = daxo::Keychain::shared();
     if (!keychain.get(daxo::Keychain::Key::refresh))
         throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
 
-    const auto store = daxoctl::openStore(db);
+    const auto store = daxoctl::openStore(path);
     const auto client = daxoctl::makeClient();
     daxo::SettingsModel settings;
     daxo::SystemScheduler scheduler;

@@ -1,0 +1,59 @@
+#include "storage/WriterLock.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace daxo {
+
+QString WriterLock::lockPath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".lock");
+}
+
+std::optional<WriterLock> WriterLock::tryAcquire(const QString& databasePath, const QString& holder, QString* heldBy)
+{
+    const QByteArray path = QFile::encodeName(lockPath(databasePath));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (heldBy)
+            heldBy->clear();
+        return std::nullopt;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (heldBy) {
+            char buffer[256];
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+            *heldBy = n > 0 ? QString::fromUtf8(buffer, n).section(u'\n', 0, 0).trimmed() : QString();
+        }
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray name = holder.toUtf8() + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, name.constData(), name.size(), 0) != name.size()) {
+        // The lock holds all the same; only the name of its holder is missing.
+    }
+    return WriterLock(fd);
+}
+
+WriterLock::WriterLock(WriterLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+WriterLock& WriterLock::operator=(WriterLock&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+WriterLock::~WriterLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+} // namespace daxo

@@ -1,0 +1,62 @@
+// daxoctl assign KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601]:
+// settles one of today's unattributed groups with a rule, as the assign
+// sheet does.
+#include "PipelineCommand.h"
+#include "ServiceCommand.h"
+#include "StoreCommand.h"
+
+#include "matching/MatcherRule.h"
+
+using namespace daxoctl;
+using namespace daxo;
+
+namespace {
+
+QString ruleLine(const MatcherRule& rule)
+{
+    return jsonObjectText({{"uuid", jsonText(rule.uuid)},
+                           {"kind", jsonText(matcherRuleKindWord(rule.kind))},
+                           {"pattern", jsonText(rule.pattern)},
+                           {"folderUuid", rule.folderUuid ? jsonText(*rule.folderUuid) : QStringLiteral("null")},
+                           {"source", jsonText(rule.source)}});
+}
+
+int run(const QStringList& arguments)
+{
+    Args args(arguments);
+    const auto db = args.option(QStringLiteral("--db"));
+    const auto project = args.option(QStringLiteral("--project"));
+    const bool ignore = args.flag(QStringLiteral("--ignore"));
+    const QDateTime now = nowOption(args.option(QStringLiteral("--now")));
+    const QStringList keys = args.positional();
+    if (keys.size() != 1)
+        throw UsageError("needs exactly one KEY, as today --json lists it");
+    if (project.has_value() == ignore)
+        throw UsageError("needs either --project UUID or --ignore");
+
+    const QString path = databasePath(db);
+    const WriterLock lock = writerLock(path, QStringLiteral("assign"));
+    const auto store = openStore(path);
+    const auto client = makeClient();
+    const ManualClock clock(now);
+    ManualScheduler scheduler;
+    const auto pipeline = makePipeline(*store, *client, clock, scheduler);
+    pipeline->refresh();
+    const QList<UnattributedGroup> groups = pipeline->unattributed();
+    const auto group = std::find_if(groups.begin(), groups.end(),
+                                    [&](const UnattributedGroup& g) { return g.key == keys.first(); });
+    if (group == groups.end())
+        throw UsageError(QStringLiteral("no unattributed work today under the key %1").arg(keys.first()).toStdString());
+
+    const MatcherRule rule = waitForTask(pipeline->assign(*group, project));
+    if (const auto error = pipeline->lastError())
+        err(*error);
+    out(ruleLine(rule));
+    return 0;
+}
+
+const Registration reg{{QStringLiteral("assign"),
+                        QStringLiteral("KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601]"), run,
+                        QStringLiteral("Settles one of today's unattributed groups with a rule, as the panel does.")}};
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "PipelineCommand.h"
+
+#include "StoreCommand.h"
+#include "pipeline/Format.h"
+#include "storage/SettingsModel.h"
+
+#include <QJsonArray>
+
+namespace daxoctl {
+
+namespace {
+
+QString json(const QJsonValue& value) { return jsonText(value); }
+
+QString json(const std::optional<QString>& value) { return value ? json(QJsonValue(*value)) : QStringLiteral("null"); }
+
+QString jsonList(const QStringList& items) { return u'[' + items.join(u',') + u']'; }
+
+// "Name – address" when the project has an address.
+QString projectLabel(const daxo::Pipeline& pipeline, const daxo::ProjectTotal& total)
+{
+    for (const daxo::VocabProject& project : pipeline.matcher().vocabulary().projects)
+        if (project.uuid == total.folderUuid && project.propertyAddress && !project.propertyAddress->isEmpty())
+            return total.name + QStringLiteral(" – ") + *project.propertyAddress;
+    return total.name;
+}
+
+} // namespace
+
+daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
+{
+    QString heldBy;
+    if (auto lock = daxo::WriterLock::tryAcquire(databasePath, QStringLiteral("daxoctl ") + command, &heldBy))
+        return std::move(*lock);
+    if (heldBy.startsWith(QStringLiteral("daxoctl")))
+        throw Failure(QStringLiteral("another %1 is writing to this database; wait until it ends").arg(heldBy).toStdString());
+    throw Failure("DAXO Activity is running; quit it or use its panel");
+}
+
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, const daxo::Clock& clock,
+                                             daxo::Scheduler& scheduler)
+{
+    return std::make_unique<daxo::Pipeline>(store, api, daxo::SettingsModel::shared(), [] { return true; },
+                                            daxo::PipelinePlatform::inert(), clock, scheduler);
+}
+
+QDateTime nowOption(const std::optional<QString>& text)
+{
+    return text ? dateTimeOption(QStringLiteral("--now"), *text) : daxo::SystemClock::instance().now();
+}
+
+QString todayJson(const daxo::Pipeline& pipeline, const QDateTime& now)
+{
+    QStringList projects;
+    for (const daxo::ProjectTotal& t : pipeline.todayByProject())
+        projects.append(jsonObjectText({{"folderUuid", json(QJsonValue(t.folderUuid))},
+                                        {"name", json(QJsonValue(t.name))},
+                                        {"seconds", json(QJsonValue(t.seconds))},
+                                        {"apps", json(QJsonArray::fromStringList(t.apps))}}));
+    QStringList groups;
+    for (const daxo::UnattributedGroup& g : pipeline.unattributed())
+        groups.append(jsonObjectText({{"key", json(QJsonValue(g.key))},
+                                      {"appName", json(QJsonValue(g.appName))},
+                                      {"bundleId", json(g.bundleId)},
+                                      {"detail", json(g.detail)},
+                                      {"seconds", json(QJsonValue(g.seconds))},
+                                      {"sessionIds", json(QJsonArray::fromStringList(g.sessionIds))}}));
+    return jsonObjectText({{"day", json(QJsonValue(now.toLocalTime().date().toString(Qt::ISODate)))},
+                           {"projects", jsonList(projects)},
+                           {"unattributed", jsonList(groups)},
+                           {"unattributedSeconds", json(QJsonValue(pipeline.todayUnattributedSeconds()))}});
+}
+
+QStringList todayText(const daxo::Pipeline& pipeline)
+{
+    const QList<daxo::ProjectTotal> totals = pipeline.todayByProject();
+    QStringList labels, durations;
+    double todaySeconds = 0;
+    qsizetype labelWidth = 0, durationWidth = 0;
+    for (const daxo::ProjectTotal& t : totals) {
+        labels.append(projectLabel(pipeline, t));
+        durations.append(daxo::Format::duration(t.seconds));
+        labelWidth = std::max(labelWidth, labels.last().size());
+        durationWidth = std::max(durationWidth, durations.last().size());
+        todaySeconds += t.seconds;
+    }
+    const qsizetype headingWidth = std::max<qsizetype>(40, labelWidth + 2);
+    QStringList lines{QStringLiteral("Today").leftJustified(headingWidth) + u' ' + daxo::Format::duration(todaySeconds)};
+    for (qsizetype i = 0; i < totals.size(); ++i)
+        lines.append(QStringLiteral("  ") + labels[i].leftJustified(labelWidth) + QStringLiteral("   ")
+                     + durations[i].leftJustified(durationWidth) + QStringLiteral("   ") + totals[i].apps.join(u", "));
+    lines.append(QStringLiteral("Unattributed").leftJustified(headingWidth) + u' '
+                 + daxo::Format::duration(pipeline.todayUnattributedSeconds()));
+    for (const daxo::UnattributedGroup& g : pipeline.unattributed())
+        lines.append(QStringLiteral("  ") + daxo::Format::duration(g.seconds) + QStringLiteral(" in ") + g.appName
+                     + (g.detail ? QStringLiteral("  ·  ") + *g.detail : QString()));
+    return lines;
+}
+
+} // namespace daxoctl

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Command.h"
+#include "pipeline/Pipeline.h"
+#include "storage/WriterLock.h"
+
+#include <QDateTime>
+#include <memory>
+
+// What the commands that run the application's pipeline (today, replay,
+// assign) share.
+namespace daxoctl {
+
+// The one writer of the database at `databasePath`, taken for `command`; exit 1
+// naming the holder when the application or another daxoctl has it.
+daxo::WriterLock writerLock(const QString& databasePath, const QString& command);
+
+// The application's pipeline over the database, on a desktop that reports
+// nothing by itself: samples, statuses and events are handed in by the caller.
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, const daxo::Clock& clock,
+                                             daxo::Scheduler& scheduler);
+
+// --now, else the present moment.
+QDateTime nowOption(const std::optional<QString>& text);
+
+// The published summary: one JSON object, or aligned text as the panel says it.
+QString todayJson(const daxo::Pipeline& pipeline, const QDateTime& now);
+QStringList todayText(const daxo::Pipeline& pipeline);
+
+} // namespace daxoctl

@@ -1,0 +1,36 @@
+// daxoctl today [--db PATH] [--now ISO8601] [--json]: today's summary as the
+// application computes it, from the database alone.
+#include "PipelineCommand.h"
+#include "ServiceCommand.h"
+#include "StoreCommand.h"
+
+namespace {
+
+int run(const QStringList& arguments)
+{
+    daxoctl::Args args(arguments);
+    const auto db = args.option(QStringLiteral("--db"));
+    const daxo::ManualClock clock(daxoctl::nowOption(args.option(QStringLiteral("--now"))));
+    const bool json = args.flag(QStringLiteral("--json"));
+    args.expectNoMore();
+
+    const auto store = daxoctl::openStore(db);
+    daxo::Keychain keychain(std::make_unique<daxo::MemoryKeychainBackend>());
+    daxo::APIClient api(daxo::ServiceConfig::fromEnvironment(), keychain);
+    daxo::ManualScheduler scheduler;
+    const auto pipeline = daxoctl::makePipeline(*store, api, clock, scheduler);
+    pipeline->refresh();
+    if (const auto error = pipeline->lastError())
+        throw daxoctl::Failure(error->toStdString());
+    if (json)
+        daxoctl::out(daxoctl::todayJson(*pipeline, clock.now()));
+    else
+        for (const QString& line : daxoctl::todayText(*pipeline))
+            daxoctl::out(line);
+    return 0;
+}
+
+const daxoctl::Registration reg{{QStringLiteral("today"), QStringLiteral("[--db PATH] [--now ISO8601] [--json]"), run,
+        QStringLiteral("Today's time per project and the unattributed work, from the local database.")}};
+
+} // namespace
