@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowManager.h"
+#include "ui/OnboardingSetup.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
 
     daxo::AppState state{daxo::AppState::Options()};
     daxo::WindowManager windows;
+    daxo::ui::OnboardingSetup onboarding(state, windows);
     daxo::ui::Shell shell(state, windows, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);

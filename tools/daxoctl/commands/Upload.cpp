@@ -1,5 +1,6 @@
 // daxoctl upload [--db PATH]: one forced upload of the blocks waiting in the
 // database, as the application's "Upload now" does.
+#include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
 
@@ -13,13 +14,15 @@ int run(const QStringList& arguments)
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
+    const QString path = daxoctl::databasePath(db);
+    const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("upload"));
     daxo::Keychain& keychain = daxo::Keychain::shared();
     if (!keychain.get(daxo::Keychain::Key::refresh))
         throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
     if (!keychain.get(daxo::Keychain::Key::deviceUuid))
         throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
 
-    const auto store = daxoctl::openStore(db);
+    const auto store = daxoctl::openStore(path);
     const auto client = daxoctl::makeClient();
     daxo::SystemScheduler scheduler;
     daxo::Uploader uploader(*store, *client, keychain, scheduler);
