@@ -114,15 +114,24 @@ QWidget* PanelView::header()
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(8);
-    row->addWidget(statusDot(color(m_content.dot)), 0, Qt::AlignVCenter);
+    QWidget* dot = statusDot(color(m_content.dot));
+    QLabel* email = m_content.email
+        ? oneLine(*m_content.email, TextStyle::smallCaption, Tone::tertiary, Qt::ElideMiddle, 120)
+        : nullptr;
+    // The status line gets what the dot and the address leave, so it is
+    // elided rather than clipped.
+    int statusWidth = panelWidth - 2 * 12 - dot->sizeHint().width() - row->spacing();
+    if (email)
+        statusWidth -= email->sizeHint().width() + 2 * row->spacing();
+    row->addWidget(dot, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addWidget(headline(QStringLiteral("DAXO")));
-    titles->addWidget(oneLine(m_content.statusLine, TextStyle::caption, Tone::secondary, Qt::ElideRight, 180));
+    titles->addWidget(oneLine(m_content.statusLine, TextStyle::caption, Tone::secondary, Qt::ElideRight, statusWidth));
     row->addLayout(titles);
     row->addStretch(1);
-    if (m_content.email)
-        row->addWidget(oneLine(*m_content.email, TextStyle::smallCaption, Tone::tertiary, Qt::ElideMiddle, 120));
+    if (email)
+        row->addWidget(email);
     return block;
 }
 
