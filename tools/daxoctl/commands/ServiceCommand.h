@@ -13,6 +13,9 @@ namespace daxoctl {
 // built-in addresses), keeping its credentials in the desktop's keychain.
 std::unique_ptr<daxo::APIClient> makeClient();
 
+// The desktop's keychain, when it holds a sign-in; else exit 1 "Not signed in".
+daxo::Keychain& signedInKeychain();
+
 // Runs one client call to its end; a service error becomes exit 1 with its text.
 template <typename T>
 T call(QCoro::Task<T> task)

@@ -19,9 +19,7 @@ int run(const QStringList& arguments)
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
     const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("sync"));
-    daxo::Keychain& keychain = daxo::Keychain::shared();
-    if (!keychain.get(daxo::Keychain::Key::refresh))
-        throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
+    daxo::Keychain& keychain = daxoctl::signedInKeychain();
 
     const auto store = daxoctl::openStore(path);
     const auto client = daxoctl::makeClient();

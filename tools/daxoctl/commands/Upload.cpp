@@ -16,9 +16,7 @@ int run(const QStringList& arguments)
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
     const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("upload"));
-    daxo::Keychain& keychain = daxo::Keychain::shared();
-    if (!keychain.get(daxo::Keychain::Key::refresh))
-        throw daxoctl::Failure(daxo::APIError::notSignedIn().text().toStdString());
+    daxo::Keychain& keychain = daxoctl::signedInKeychain();
     if (!keychain.get(daxo::Keychain::Key::deviceUuid))
         throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
 
