@@ -263,6 +263,16 @@ GuardedServer::~GuardedServer()
     SSL_CTX_free(tls_);
 }
 
+int GuardedServer::bindTo(const std::string& host, int port)
+{
+    const int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
+    // httplib listens with a queue of 5: a burst of new clients overflows it,
+    // and the kernel answers them with SYN cookies, some of which end in resets.
+    if (bound > 0 && ::listen(svr_sock_, SOMAXCONN) != 0)
+        return -1;
+    return bound;
+}
+
 bool GuardedServer::useTls(const std::string& certFile, const std::string& keyFile)
 {
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());

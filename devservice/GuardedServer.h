@@ -26,6 +26,9 @@ public:
     explicit GuardedServer(ConnectionLimits limits);
     ~GuardedServer() override;
 
+    // Binds to `host` and `port` (0: a free one) and returns the port, or -1.
+    int bindTo(const std::string& host, int port);
+
     // Serves HTTPS with this certificate chain and key; false when unusable.
     bool useTls(const std::string& certFile, const std::string& keyFile);
     bool is_valid() const override;

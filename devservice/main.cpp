@@ -94,8 +94,7 @@ int run(const Options& options)
         controls->addRoutes(router);
     router.addFallbacks();
 
-    const int port = options.port == 0 ? server->bind_to_any_port(options.host)
-                                       : (server->bind_to_port(options.host, options.port) ? options.port : -1);
+    const int port = server->bindTo(options.host, options.port);
     if (port <= 0) {
         std::fprintf(stderr, "daxo-devservice: cannot listen on %s port %d\n", options.host.c_str(), options.port);
         return 1;
