@@ -10,6 +10,7 @@
 #include "services/Uploader.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
+#include "storage/WriterLock.h"
 
 #include <QCoroFuture>
 #include <QLoggingCategory>
@@ -80,6 +81,9 @@ struct AppState::Parts {
     std::unique_ptr<SettingsModel> settings;
     std::unique_ptr<Keychain> keychain;
     std::unique_ptr<Store> store;
+    // Absent for a database in memory, which has no other writer.
+    std::optional<QString> lockedPath;
+    std::optional<WriterLock> writerLock;
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<APIClient> api;
     std::unique_ptr<Pipeline> pipeline;
@@ -115,6 +119,10 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
                                 .arg(QString::fromUtf8(error.what()));
         p.store = std::make_unique<Store>(QStringLiteral(":memory:"), clock);
     }
+    if (p.store->path() != QStringLiteral(":memory:"))
+        p.lockedPath = p.store->path();
+    // Taken at once so that daxoctl's writing commands refuse from now on.
+    takeWriterLock();
     p.network = std::make_unique<QNetworkAccessManager>();
     APIClient::Options apiOptions;
     apiOptions.clock = &clock;
@@ -139,6 +147,8 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
                                                            p.settings.get(), p.updates.get()})
         forwardChanges(source);
 
+    m_writerLockRetry = scheduler.createTimer();
+    connect(m_writerLockRetry.get(), &Timer::timeout, this, &AppState::startIfReady);
     m_pauseEnd = scheduler.createTimer();
     connect(m_pauseEnd.get(), &Timer::timeout, this, &AppState::announce);
     connect(p.settings.get(), &SettingsModel::pausedUntilChanged, this, &AppState::armPauseEnd);
@@ -216,10 +226,42 @@ void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
     announce();
 }
 
+bool AppState::holdsWriterLock() const
+{
+    return !m_parts->lockedPath || m_parts->writerLock;
+}
+
+bool AppState::takeWriterLock()
+{
+    Parts& p = *m_parts;
+    if (holdsWriterLock())
+        return true;
+    QString heldBy, openError;
+    p.writerLock = WriterLock::tryAcquire(*p.lockedPath, WriterLock::applicationHolder, &heldBy, &openError);
+    if (!p.writerLock && !openError.isEmpty()) {
+        // Nobody can take a lock that cannot be opened, daxoctl included; the
+        // database's own errors tell the user what is wrong with the folder.
+        qCWarning(appLog) << "the database's writer lock cannot be opened:" << openError;
+        p.lockedPath.reset();
+    }
+    if (holdsWriterLock()) {
+        m_databaseProblem.reset();
+        return true;
+    }
+    m_databaseProblem = (heldBy.isEmpty() ? QStringLiteral("Another program") : heldBy)
+                        + QStringLiteral(" is writing to the local database; tracking starts when it ends.");
+    return false;
+}
+
 void AppState::startIfReady()
 {
     if (!m_signedIn || !settings().onboardingComplete() || m_started)
         return;
+    if (!takeWriterLock()) {
+        m_writerLockRetry->start(writerLockRetrySeconds, false);
+        announce();
+        return;
+    }
     m_started = true;
     pipeline().start();
     uploader().start();

@@ -50,6 +50,9 @@ class AppState : public QObject {
 public:
     // The longest wait for the upload flush before the process ends.
     static constexpr double terminationFlushSeconds = 6;
+    // How often the database's writer lock is asked for again while another
+    // program (a writing daxoctl command) holds it.
+    static constexpr double writerLockRetrySeconds = 1;
 
     // Where everything lives and what the platform gives. The defaults are the
     // real ones; tests replace them.
@@ -85,8 +88,12 @@ public:
     bool needsOnboarding() const { return m_needsOnboarding; }
     bool isStarted() const { return m_started; }
     // When the default database could not be opened: why (data then lives in
-    // memory until quit). Also published as the pipeline's last error.
+    // memory until quit). While another program writes to it: that tracking
+    // waits for it to end.
     std::optional<QString> databaseProblem() const { return m_databaseProblem; }
+    // Whether this process is the database's one writer (always for a
+    // database in memory).
+    bool holdsWriterLock() const;
 
     QString menuBarSymbol() const;
     QString statusLine() const;
@@ -95,6 +102,9 @@ public:
 
     // Starts pipeline, uploader, sync and update checker, in that order, once
     // signed in and set up; does nothing otherwise or when already started.
+    // While another program holds the database's writer lock, nothing starts:
+    // databaseProblem() says so and the lock is asked for again until it is
+    // free, and then everything starts.
     void startIfReady();
     // After the one-time code was verified: registers this device (a failure
     // is dropped) and runs a first full sync. Starts nothing.
@@ -132,6 +142,8 @@ private:
     void forwardChanges(QObject* source);
     void armPauseEnd();
     void setSignedIn(bool signedIn, std::optional<QString> email);
+    // Takes the writer lock unless held; false while another program has it.
+    bool takeWriterLock();
 
     struct Parts;
     std::unique_ptr<Parts> m_parts;
@@ -142,6 +154,7 @@ private:
     bool m_announcing = false;
     std::optional<QString> m_databaseProblem;
     std::unique_ptr<Timer> m_pauseEnd;
+    std::unique_ptr<Timer> m_writerLockRetry;
 };
 
 } // namespace daxo

@@ -1,6 +1,8 @@
 #include "storage/WriterLock.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -13,10 +15,13 @@ QString WriterLock::lockPath(const QString& databasePath)
     return databasePath + QStringLiteral(".lock");
 }
 
-std::optional<WriterLock> WriterLock::tryAcquire(const QString& databasePath, const QString& holder, QString* heldBy)
+std::optional<WriterLock> WriterLock::tryAcquire(const QString& databasePath, const QString& holder, QString* heldBy,
+                                                QString* openError)
 {
     const QByteArray path = QFile::encodeName(lockPath(databasePath));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (openError)
+        *openError = fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
     if (fd < 0) {
         if (heldBy)
             heldBy->clear();

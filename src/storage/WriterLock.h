@@ -16,9 +16,10 @@ public:
 
     // Takes the lock for `holder`; absent when someone else holds it, and
     // then `heldBy` (when given) receives the other's holder name, or "" when
-    // it cannot be told. A lock file that cannot be opened counts as taken.
+    // it cannot be told. A lock file that cannot be opened counts as taken;
+    // then `openError` (when given) receives why, and stays empty otherwise.
     static std::optional<WriterLock> tryAcquire(const QString& databasePath, const QString& holder,
-                                                QString* heldBy = nullptr);
+                                                QString* heldBy = nullptr, QString* openError = nullptr);
     // Where the lock of a database lives: its path with ".lock" appended.
     static QString lockPath(const QString& databasePath);
 

@@ -5,8 +5,11 @@
 #include "pipeline/Pipeline.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
+#include "storage/WriterLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -228,4 +231,51 @@ TEST_F(AppStateTest, AnUnopenableDatabaseFallsBackToMemoryAndSaysSo)
     ASSERT_TRUE(state->databaseProblem());
     EXPECT_TRUE(state->databaseProblem()->startsWith(QStringLiteral("Local database could not be opened (")));
     EXPECT_TRUE(state->databaseProblem()->endsWith(QStringLiteral("); data is kept in memory until you quit.")));
+}
+
+TEST_F(AppStateTest, TheApplicationIsTheDatabasesOneWriter)
+{
+    const QString db = dir.filePath(QStringLiteral("activity.sqlite"));
+    auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = db});
+    EXPECT_TRUE(state->holdsWriterLock());
+    QString heldBy;
+    EXPECT_FALSE(WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay"), &heldBy));
+    EXPECT_EQ(heldBy, WriterLock::applicationHolder);
+    state.reset();
+    EXPECT_TRUE(WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay")));
+}
+
+TEST_F(AppStateTest, TrackingWaitsForADaxoctlWriterAndStartsWhenItEnds)
+{
+    const QString db = dir.filePath(QStringLiteral("activity.sqlite"));
+    auto replay = WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay"));
+    ASSERT_TRUE(replay);
+    auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = db});
+    const QString waiting = QStringLiteral("daxoctl replay is writing to the local database; tracking starts when it ends.");
+    EXPECT_EQ(state->databaseProblem(), waiting);
+    state->startIfReady();
+    EXPECT_FALSE(state->isStarted());
+    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_EQ(scheduler.untilNext(), AppState::writerLockRetrySeconds);
+    scheduler.advance(AppState::writerLockRetrySeconds * 3);
+    EXPECT_FALSE(state->isStarted());
+    EXPECT_EQ(state->databaseProblem(), waiting);
+
+    replay.reset();
+    scheduler.advance(AppState::writerLockRetrySeconds);
+    EXPECT_TRUE(state->isStarted());
+    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->holdsWriterLock());
+    EXPECT_EQ(state->databaseProblem(), std::nullopt);
+    EXPECT_FALSE(WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay")));
+}
+
+TEST_F(AppStateTest, ALockFileThatCannotBeOpenedDoesNotStopTracking)
+{
+    const QString db = dir.filePath(QStringLiteral("activity.sqlite"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(WriterLock::lockPath(db)).fileName()));
+    auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = db});
+    state->startIfReady();
+    EXPECT_TRUE(state->isStarted());
+    EXPECT_EQ(state->databaseProblem(), std::nullopt);
 }

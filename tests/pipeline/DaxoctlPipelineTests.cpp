@@ -190,10 +190,18 @@ TEST_F(DaxoctlPipeline, OneWriterAtATimeWhileReadersGoOn)
         }
         EXPECT_EQ(today().exitCode, 0);
     }
-    const auto other = WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay"));
-    ASSERT_TRUE(other);
-    EXPECT_EQ(daxoctl(QStringList{"replay", file("day.jsonl")} + dbArgs()).err,
-              QStringLiteral("another daxoctl replay is writing to this database; wait until it ends\n"));
+    {
+        const auto other = WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay"));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(daxoctl(QStringList{"replay", file("day.jsonl")} + dbArgs()).err,
+                  QStringLiteral("another daxoctl replay is writing to this database; wait until it ends\n"));
+    }
+    // A lock that cannot be opened is no running application.
+    ASSERT_TRUE(QFile::remove(WriterLock::lockPath(db)));
+    ASSERT_TRUE(QDir().mkdir(WriterLock::lockPath(db)));
+    const test::DaxoctlRun run = daxoctl(QStringList{"replay", file("day.jsonl")} + dbArgs());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, QStringLiteral("cannot open %1: Is a directory\n").arg(WriterLock::lockPath(db)));
 }
 
 TEST_F(DaxoctlPipeline, AssignOfflineSavesTheRuleLocallyAndMatchesTheWork)

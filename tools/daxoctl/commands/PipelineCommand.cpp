@@ -29,9 +29,13 @@ QString projectLabel(const daxo::Pipeline& pipeline, const daxo::ProjectTotal& t
 
 daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
 {
-    QString heldBy;
-    if (auto lock = daxo::WriterLock::tryAcquire(databasePath, QStringLiteral("daxoctl ") + command, &heldBy))
+    QString heldBy, openError;
+    if (auto lock = daxo::WriterLock::tryAcquire(databasePath, QStringLiteral("daxoctl ") + command, &heldBy, &openError))
         return std::move(*lock);
+    if (!openError.isEmpty())
+        throw Failure(QStringLiteral("cannot open %1: %2")
+                          .arg(daxo::WriterLock::lockPath(databasePath), openError)
+                          .toStdString());
     if (heldBy.startsWith(QStringLiteral("daxoctl")))
         throw Failure(QStringLiteral("another %1 is writing to this database; wait until it ends").arg(heldBy).toStdString());
     throw Failure("DAXO Activity is running; quit it or use its panel");
