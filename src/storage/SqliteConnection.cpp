@@ -33,6 +33,8 @@ qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
 
 void Connection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(m_db, milliseconds); }
 
+bool Connection::isReadOnly() const { return sqlite3_db_readonly(m_db, "main") == 1; }
+
 Transaction::Transaction(Connection& connection, Kind kind)
     : m_connection(connection)
 {

@@ -24,6 +24,8 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
     void setBusyTimeout(int milliseconds);
+    // SQLite opens a file it may not write for reading only.
+    bool isReadOnly() const;
 
 private:
     sqlite3* m_db = nullptr;

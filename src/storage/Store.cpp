@@ -196,10 +196,24 @@ auto Store::read(Operation operation)
     return result;
 }
 
+void Store::reopenIfReadOnly()
+{
+    if (!m_db->isReadOnly())
+        return;
+    try {
+        auto db = std::make_unique<sqlite::Connection>(m_path);
+        prepareStoreDatabase(*db);
+        m_db = std::move(db);
+    } catch (const sqlite::DatabaseError&) {
+        // Still unusable: the write on the old connection says why.
+    }
+}
+
 template<typename Operation>
 auto Store::write(Operation operation)
 {
     QMutexLocker lock(&m_mutex);
+    reopenIfReadOnly();
     Transaction tx(*m_db, Transaction::Kind::Write);
     if constexpr (std::is_void_v<decltype(operation(*m_db))>) {
         operation(*m_db);
@@ -387,6 +401,7 @@ void Store::deleteAllLocalData()
 void Store::vacuum()
 {
     QMutexLocker lock(&m_mutex);
+    reopenIfReadOnly();
     m_db->execute(QStringLiteral("VACUUM"));
 }
 

@@ -103,6 +103,9 @@ private:
     auto read(Operation operation);
     template<typename Operation>
     auto write(Operation operation);
+    // Opens the file again when it was opened for reading only, so that
+    // writing resumes once the file or its disk is writable again.
+    void reopenIfReadOnly();
 
     QString m_path;
     const Clock& m_clock;

@@ -20,8 +20,10 @@ inline const QString hartley = QStringLiteral("F-HARTLEY");
 
 class PipelineHarness {
 public:
+    // The database lives in the temporary directory unless `databasePath` says where.
     explicit PipelineHarness(ServiceConfig service = {QStringLiteral("https://daxo.invalid"),
-                                                      QStringLiteral("https://daxo.invalid"), std::nullopt});
+                                                      QStringLiteral("https://daxo.invalid"), std::nullopt},
+                             std::optional<QString> databasePath = std::nullopt);
 
     // Samples of one window every 5 s for `seconds`, each followed by its
     // status, as the sampler's ticks deliver them; the clock moves on.
@@ -61,11 +63,11 @@ inline QList<MatcherRule> studioRules()
              QStringLiteral("review"), 0, std::nullopt}};
 }
 
-inline PipelineHarness::PipelineHarness(ServiceConfig service)
+inline PipelineHarness::PipelineHarness(ServiceConfig service, std::optional<QString> databasePath)
     // A Monday, 09:00 in the local time zone.
     : clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime).toUTC())
 {
-    store = std::make_unique<Store>(dir.filePath(QStringLiteral("activity.sqlite")), clock);
+    store = std::make_unique<Store>(databasePath.value_or(dir.filePath(QStringLiteral("activity.sqlite"))), clock);
     settings = std::make_unique<SettingsModel>(dir.filePath(QStringLiteral("settings.ini")),
                                                LoginItem(dir.filePath(QStringLiteral("autostart.desktop"))), clock);
     api = std::make_unique<APIClient>(std::move(service), keychain, APIClient::Options{std::chrono::seconds(10), &clock});
