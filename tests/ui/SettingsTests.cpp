@@ -7,6 +7,7 @@
 #include "ui/AppToggles.h"
 #include "ui/settings/DevicesSettings.h"
 #include "ui/settings/GeneralSettings.h"
+#include "ui/settings/RulesSettings.h"
 #include "ui/settings/TrackedAppsSettings.h"
 #include "ui/settings/WorkHours.h"
 
@@ -127,6 +128,19 @@ TEST(GeneralSettingsTab, ALoginEntryThatCannotBeWrittenShowsWhyAndTheSwitchStays
         if (label->isVisible() && label->text().startsWith(QStringLiteral("Could not")))
             error = label;
     EXPECT_TRUE(error);
+}
+
+TEST(RulesColumns, KindWithSpacesAndProjectIgnoreNameOrUnknown)
+{
+    EXPECT_EQ(ruleKindText(MatcherRule::Kind::PathPrefix), QStringLiteral("path prefix"));
+    EXPECT_EQ(ruleKindText(MatcherRule::Kind::Domain), QStringLiteral("domain"));
+    const QHash<QString, QString> names{{QStringLiteral("F1"), QStringLiteral("Henderson kitchen")}};
+    MatcherRule rule;
+    EXPECT_EQ(ruleProjectText(rule, names), QStringLiteral("Ignore"));
+    rule.folderUuid = QStringLiteral("F1");
+    EXPECT_EQ(ruleProjectText(rule, names), QStringLiteral("Henderson kitchen"));
+    rule.folderUuid = QStringLiteral("F2");
+    EXPECT_EQ(ruleProjectText(rule, names), QStringLiteral("?"));
 }
 
 class FakeRunning : public RunningApplicationsSource {
