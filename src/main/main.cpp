@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowManager.h"
-#include "ui/OnboardingSetup.h"
+#include "ui/SetupWindows.h"
 #include "ui/Shell.h"
 
 #include <QApplication>
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DAXO Activity"));
     QApplication::setApplicationVersion(QStringLiteral(DAXO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("daxo-activity"));
+    QApplication::setDesktopFileName(QStringLiteral("app.daxo.Activity"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     daxo::TerminationSignals signals;
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     daxo::AppState state{daxo::AppState::Options()};
     daxo::WindowManager windows;
-    daxo::ui::OnboardingSetup onboarding(state, windows);
+    daxo::ui::SetupWindows setupWindows(state, windows);
     daxo::ui::Shell shell(state, windows, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);

@@ -143,12 +143,6 @@ TEST(RulesColumns, KindWithSpacesAndProjectIgnoreNameOrUnknown)
     EXPECT_EQ(ruleProjectText(rule, names), QStringLiteral("?"));
 }
 
-class FakeRunning : public RunningApplicationsSource {
-public:
-    std::vector<FrontApplication> apps;
-    std::vector<FrontApplication> runningApplications() override { return apps; }
-};
-
 FrontApplication running(const char* name, const char* id)
 {
     FrontApplication app;
@@ -179,7 +173,7 @@ TEST(TrackedApps, CoveredByIdPrefixOrNameInAnyCase)
 TEST(TrackedApps, OffersUncoveredRunningAppsByNameAndTrackMovesThemToOther)
 {
     test::TempSettings settings;
-    FakeRunning source;
+    test::FakeRunning source;
     source.apps = {running("zed", "dev.zed.zed"), running("Inkscape", "org.inkscape.Inkscape"),
                    running("Quillwright", "org.example.Quillwright"), running("Nameless", nullptr), running(nullptr, "no.name"),
                    running("Zeal", "org.zealdocs.zeal")};

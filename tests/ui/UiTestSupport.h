@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/Keychain.h"
+#include "capture/PlatformReads.h"
 #include "common/Clock.h"
 #include "storage/SettingsModel.h"
 
@@ -23,6 +24,13 @@ struct TempSettings {
 
     QString loginEntryPath() const { return dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")); }
     LoginItem loginItem() const { return LoginItem(loginEntryPath(), QStringLiteral("/usr/bin/daxo-activity")); }
+};
+
+// Running applications as a test lists them.
+class FakeRunning : public RunningApplicationsSource {
+public:
+    std::vector<FrontApplication> apps;
+    std::vector<FrontApplication> runningApplications() override { return apps; }
 };
 
 // A keychain in memory.

@@ -1,0 +1,59 @@
+#include "ui/SetupWindows.h"
+
+#include "app/AppState.h"
+#include "app/WindowManager.h"
+#include "capture/X11Desktop.h"
+#include "pipeline/Pipeline.h"
+#include "ui/Confirmation.h"
+#include "ui/onboarding/OnboardingController.h"
+#include "ui/onboarding/OnboardingWindow.h"
+#include "ui/settings/SettingsWindow.h"
+
+namespace daxo::ui {
+
+namespace {
+
+// The first-run flow's view of the application.
+class AppStateHost final : public OnboardingHost {
+public:
+    explicit AppStateHost(AppState& state) : m_state(state) {}
+    bool isSignedIn() const override { return m_state.isSignedIn(); }
+    QCoro::Task<> didSignIn(QString email) override { return m_state.didSignIn(std::move(email)); }
+    void finishOnboarding() override { m_state.completeOnboarding(); }
+
+private:
+    AppState& m_state;
+};
+
+} // namespace
+
+SetupWindows::SetupWindows(AppState& state, WindowManager& windows)
+    : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)),
+      m_ownRunning(std::make_unique<X11Desktop>()), m_ownConfirmation(std::make_unique<MessageBoxConfirmation>()),
+      m_running(*m_ownRunning), m_confirmation(*m_ownConfirmation)
+{
+    registerWindows();
+}
+
+SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
+                           Confirmation& confirmation)
+    : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)), m_running(running),
+      m_confirmation(confirmation)
+{
+    registerWindows();
+}
+
+SetupWindows::~SetupWindows() = default;
+
+void SetupWindows::registerWindows()
+{
+    m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title, OnboardingWindow::size, [this] {
+        return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
+                                                    m_state.pipeline().accessibility(), m_state.scheduler()});
+    });
+    m_windows.registerWindow(WindowManager::settings, SettingsWindow::title, SettingsWindow::size, [this] {
+        return new SettingsWindow(m_state, m_windows, m_running, m_confirmation);
+    });
+}
+
+} // namespace daxo::ui

@@ -1,0 +1,114 @@
+#include "ui/settings/PrivacySettings.h"
+
+#include "app/AppState.h"
+#include "app/WindowManager.h"
+#include "storage/Store.h"
+#include "ui/Confirmation.h"
+#include "ui/PrivacyLines.h"
+#include "ui/Widgets.h"
+#include "ui/Words.h"
+#include "ui/settings/FormRows.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace daxo::ui {
+
+PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation,
+                                 QWidget* parent)
+    : QWidget(parent), m_state(state), m_windows(windows), m_confirmation(confirmation)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+
+    auto* collects = new QGroupBox(QStringLiteral("What DAXO collects"), this);
+    collects->setAccessibleName(collects->title());
+    auto* lines = new QVBoxLayout(collects);
+    for (const QString& line : privacyLines())
+        lines->addWidget(textLabel(QStringLiteral("• ") + line, TextStyle::callout, Tone::normal, collects));
+    column->addWidget(collects);
+
+    auto* local = new QGroupBox(said(QStringLiteral("On this Mac")), this);
+    local->setAccessibleName(local->title());
+    auto* localRows = new QFormLayout(local);
+    m_sessions = addValueRow(localRows, QStringLiteral("Local sessions (14-day retention)"));
+    m_blocks = addValueRow(localRows, QStringLiteral("Matched blocks"));
+    QLabel* path = addValueRow(localRows, QStringLiteral("Database"));
+    setTextStyle(path, TextStyle::caption);
+    setValue(path, state.store().path());
+    column->addWidget(local);
+
+    auto* account = new QGroupBox(QStringLiteral("Account"), this);
+    account->setAccessibleName(account->title());
+    auto* accountRows = new QFormLayout(account);
+    m_email = addValueRow(accountRows, QStringLiteral("Signed in as"));
+    auto* buttons = new QHBoxLayout;
+    auto* signOut = pushButton(QStringLiteral("Sign out"), false, account);
+    auto* deleteAll = pushButton(QStringLiteral("Delete all local data…"), false, account);
+    setTone(deleteAll, Tone::error);
+    buttons->addWidget(signOut);
+    buttons->addWidget(deleteAll);
+    buttons->addStretch(1);
+    accountRows->addRow(buttons);
+    column->addWidget(account);
+    column->addStretch(1);
+
+    connect(signOut, &QPushButton::clicked, this, &PrivacySettings::signOut);
+    connect(deleteAll, &QPushButton::clicked, this, &PrivacySettings::deleteAll);
+    connect(&m_state, &AppState::changed, this, &PrivacySettings::showAccount);
+    showAccount();
+}
+
+void PrivacySettings::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showCounts();
+}
+
+void PrivacySettings::showCounts()
+{
+    StoreCounts counts;
+    try {
+        counts = m_state.store().counts();
+    } catch (const std::exception&) {
+        // Shown as nothing stored.
+    }
+    setValue(m_sessions, QString::number(counts.sessions));
+    setValue(m_blocks, QString::number(counts.blocks));
+}
+
+void PrivacySettings::showAccount()
+{
+    setValue(m_email, m_state.email().value_or(QStringLiteral("—")));
+}
+
+void PrivacySettings::signOut()
+{
+    m_state.signOut();
+    backToOnboarding();
+}
+
+void PrivacySettings::deleteAll()
+{
+    const bool confirmed = m_confirmation.confirmDestructive(
+        this, QStringLiteral("Delete all local data?"),
+        said(QStringLiteral("Removes every session, block, synced project name and rule from this Mac, forgets the "
+                            "sign-in, and resets settings. Nothing already accepted at /time is affected.")),
+        QStringLiteral("Delete everything and sign out"));
+    if (!confirmed)
+        return;
+    m_state.deleteAllLocalData();
+    backToOnboarding();
+}
+
+void PrivacySettings::backToOnboarding()
+{
+    m_windows.close(WindowManager::settings);
+    m_windows.show(WindowManager::onboarding);
+}
+
+} // namespace daxo::ui

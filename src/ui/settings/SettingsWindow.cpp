@@ -1,0 +1,38 @@
+#include "ui/settings/SettingsWindow.h"
+
+#include "app/AppState.h"
+#include "storage/SettingsModel.h"
+#include "ui/Widgets.h"
+#include "ui/settings/DevicesSettings.h"
+#include "ui/settings/GeneralSettings.h"
+#include "ui/settings/PrivacySettings.h"
+#include "ui/settings/RulesSettings.h"
+#include "ui/settings/StatusSection.h"
+#include "ui/settings/TrackedAppsSettings.h"
+
+#include <QIcon>
+
+namespace daxo::ui {
+
+SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
+                               Confirmation& confirmation, QWidget* parent)
+    : QTabWidget(parent)
+{
+    setAccessibleName(title);
+    setMinimumSize(600, 480);
+    const auto add = [this](QWidget* tab, const QString& label, const QString& symbolName) {
+        addTab(tab, symbol(symbolName), label);
+        tab->setAccessibleName(label);
+    };
+    add(new GeneralSettings(state.settings(), new StatusSection(state)), QStringLiteral("General"),
+        QStringLiteral("gearshape"));
+    add(new TrackedAppsSettings(state.settings(), running), QStringLiteral("Tracked apps"),
+        QStringLiteral("app.badge.checkmark"));
+    add(new RulesSettings(state.sync(), state.pipeline()), QStringLiteral("Rules"), QStringLiteral("arrow.triangle.branch"));
+    add(new DevicesSettings(state.api(), state.keychain()), QStringLiteral("Devices"),
+        QStringLiteral("laptopcomputer"));
+    add(new PrivacySettings(state, windows, confirmation), QStringLiteral("Privacy & Data"),
+        QStringLiteral("hand.raised"));
+}
+
+} // namespace daxo::ui

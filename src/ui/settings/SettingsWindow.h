@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTabWidget>
+
+namespace daxo {
+
+class AppState;
+class RunningApplicationsSource;
+class WindowManager;
+
+namespace ui {
+
+class Confirmation;
+
+// "DAXO Settings": five tabs over the application's state.
+class SettingsWindow : public QTabWidget {
+    Q_OBJECT
+public:
+    static inline const QString title = QStringLiteral("DAXO Settings");
+    static constexpr QSize size{620, 520};
+
+    SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
+                   Confirmation& confirmation, QWidget* parent = nullptr);
+};
+
+} // namespace ui
+} // namespace daxo

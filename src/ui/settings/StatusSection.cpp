@@ -1,0 +1,71 @@
+#include "ui/settings/StatusSection.h"
+
+#include "app/AppState.h"
+#include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
+#include "services/Uploader.h"
+#include "ui/AccessibilityHelp.h"
+#include "ui/Formats.h"
+#include "ui/Widgets.h"
+#include "ui/Words.h"
+#include "ui/settings/FormRows.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace daxo::ui {
+
+StatusSection::StatusSection(AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral("Status"), parent), m_state(state)
+{
+    setAccessibleName(title());
+    auto* rows = new QFormLayout(this);
+    m_tracking = addValueRow(rows, QStringLiteral("Tracking"));
+    m_accessibility = addValueRow(rows, QStringLiteral("Accessibility"));
+    m_openAccessibility = pushButton(said(QStringLiteral("Open Accessibility settings")), false, this);
+    rows->addRow(QString(), m_openAccessibility);
+    m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
+    m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
+    m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));
+
+    auto* buttons = new QHBoxLayout;
+    auto* syncNow = pushButton(QStringLiteral("Sync now"), false, this);
+    auto* uploadNow = pushButton(QStringLiteral("Upload now"), false, this);
+    buttons->addWidget(syncNow);
+    buttons->addWidget(uploadNow);
+    buttons->addStretch(1);
+    rows->addRow(buttons);
+    m_error = textLabel(QString(), TextStyle::caption, Tone::secondary, this);
+    rows->addRow(m_error);
+
+    connect(m_openAccessibility, &QPushButton::clicked, this, [this] { openAccessibilitySettings(window()); });
+    connect(syncNow, &QPushButton::clicked, this, [this] { m_state.sync().syncAll(); });
+    connect(uploadNow, &QPushButton::clicked, this,
+            [this] { m_state.uploader().flush(QStringLiteral("manual"), true); });
+    connect(&m_state, &AppState::changed, this, &StatusSection::refresh);
+    refresh();
+}
+
+void StatusSection::refresh()
+{
+    const Pipeline& pipeline = m_state.pipeline();
+    const Uploader& uploader = m_state.uploader();
+    setValue(m_tracking, m_state.statusLine());
+    const bool granted = pipeline.accessibilityGranted();
+    setValue(m_accessibility, granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
+    m_openAccessibility->setVisible(!granted);
+    setValue(m_projects, QString::number(pipeline.matcher().vocabulary().projects.size()));
+    const auto lastUpload = uploader.lastUploadAt();
+    setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : QStringLiteral("never"));
+    setValue(m_pending, QString::number(uploader.pendingCount()));
+    // The first failure that is there: sync, then upload, then the pipeline.
+    const QString error =
+        m_state.sync().lastError().value_or(uploader.lastError().value_or(pipeline.lastError().value_or(QString())));
+    m_error->setText(error);
+    m_error->setAccessibleName(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+} // namespace daxo::ui

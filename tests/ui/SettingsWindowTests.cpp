@@ -1,0 +1,253 @@
+#include "UiTestSupport.h"
+
+#include "app/AppState.h"
+#include "app/WindowManager.h"
+#include "backend/APIClient.h"
+#include "backend/WaitFor.h"
+#include "common/Scheduler.h"
+#include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
+#include "storage/Store.h"
+#include "support/DevService.h"
+#include "ui/Confirmation.h"
+#include "ui/SetupWindows.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace daxo;
+using namespace daxo::ui;
+
+namespace {
+
+class ScriptedConfirmation : public Confirmation {
+public:
+    bool answer = false;
+    int asked = 0;
+    bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+// The value beside `label` in the form that holds it.
+QString rowValue(const QWidget* root, const QString& label)
+{
+    for (const QFormLayout* form : root->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            const auto* name = form->itemAt(row, QFormLayout::LabelRole);
+            const auto* value = form->itemAt(row, QFormLayout::FieldRole);
+            const auto* nameLabel = name ? qobject_cast<QLabel*>(name->widget()) : nullptr;
+            const auto* valueLabel = value ? qobject_cast<QLabel*>(value->widget()) : nullptr;
+            if (nameLabel && valueLabel && nameLabel->text() == label)
+                return valueLabel->text();
+        }
+    }
+    return QStringLiteral("<no row %1>").arg(label);
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        service = new test::DevServiceProcess;
+        service->start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+
+    // An application over a database file, set up but not yet signed in.
+    void launch(std::optional<QString> databasePath = std::nullopt)
+    {
+        const QString url = QString::fromStdString(service->url());
+        AppState::Options options;
+        options.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        options.loginItem = LoginItem(dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")));
+        options.databasePath = databasePath.value_or(dir.filePath(QStringLiteral("activity.sqlite")));
+        options.service = {url, url, std::nullopt};
+        options.keychainBackend = std::make_unique<MemoryKeychainBackend>();
+        options.clock = &clock;
+        options.scheduler = &scheduler;
+        options.platform = PipelinePlatform::inert();
+        state = std::make_unique<AppState>(std::move(options));
+        setup = std::make_unique<SetupWindows>(*state, windows, running, confirmation);
+    }
+
+    void signIn()
+    {
+        const QString email = QStringLiteral("studio@example.test");
+        waitForTask(state->api().requestOTP(email));
+        waitForTask(state->api().verifyOTP(email, QString::fromStdString(service->waitForOtp(email.toStdString()))));
+        waitForTask(state->didSignIn(email));
+        state->completeOnboarding();
+    }
+
+    void storeOneSession()
+    {
+        Session session;
+        session.id = QStringLiteral("S-1");
+        session.appName = QStringLiteral("Figma");
+        session.title = QStringLiteral("Henderson kitchen");
+        session.startedAt = clock.now().addSecs(-600);
+        session.endedAt = clock.now();
+        state->store().insert(session);
+    }
+
+    SettingsWindow* openSettings()
+    {
+        auto* window = qobject_cast<SettingsWindow*>(windows.show(WindowManager::settings));
+        if (window)
+            window->setCurrentIndex(window->count() - 1); // the privacy tab reads its counts when shown
+        return window;
+    }
+
+    static inline test::DevServiceProcess* service = nullptr;
+    QTemporaryDir dir;
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
+    ManualScheduler scheduler{&clock};
+    test::FakeRunning running;
+    ScriptedConfirmation confirmation;
+    WindowManager windows;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<SetupWindows> setup;
+};
+
+} // namespace
+
+TEST_F(SettingsWindowTest, FiveTabsAndAFreshStatus)
+{
+    launch();
+    SettingsWindow* window = openSettings();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("DAXO Settings"));
+    EXPECT_EQ(static_cast<QWidget*>(window)->size(), QSize(620, 520));
+    QStringList labels;
+    for (int i = 0; i < window->count(); ++i)
+        labels << window->tabText(i);
+    EXPECT_EQ(labels, (QStringList{"General", "Tracked apps", "Rules", "Devices", "Privacy & Data"}));
+
+    window->setCurrentIndex(0);
+    EXPECT_EQ(rowValue(window, QStringLiteral("Tracking")), QStringLiteral("Signed out"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Projects synced")), QStringLiteral("0"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Last upload")), QStringLiteral("never"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Pending blocks")), QStringLiteral("0"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Signed in as")), QStringLiteral("—"));
+    window->setCurrentIndex(2);
+    EXPECT_TRUE(test::findNamed<QLabel>(window, QStringLiteral("Not synced yet")));
+
+    // Opening it again brings the same window forward.
+    EXPECT_EQ(openSettings(), window);
+}
+
+TEST_F(SettingsWindowTest, SyncNowShowsProjectsAndAFailedSyncShowsWhy)
+{
+    launch();
+    signIn();
+    SettingsWindow* window = openSettings();
+    window->setCurrentIndex(0);
+    test::button(window, QStringLiteral("Sync now"))->click();
+    EXPECT_TRUE(test::eventually([&] { return state->sync().lastSyncAt().has_value(); }));
+    EXPECT_TRUE(test::eventually([&] { return rowValue(window, QStringLiteral("Projects synced")) != "0"; }));
+
+    service->failNext("/ai/folders/", 502, "bad gateway", 3);
+    test::button(window, QStringLiteral("Sync now"))->click();
+    EXPECT_TRUE(test::eventually([&] { return state->sync().lastError().has_value(); }));
+    EXPECT_TRUE(test::eventually([&] { return test::findNamed<QLabel>(window, *state->sync().lastError()); }));
+    service->clearFailures("/ai/folders/");
+}
+
+TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
+{
+    launch();
+    signIn();
+    SettingsWindow* window = openSettings();
+    window->setCurrentIndex(2);
+    auto* table = test::findNamed<QTableWidget>(window, QStringLiteral("Rules"));
+    ASSERT_NE(table, nullptr);
+    test::button(window, QStringLiteral("Refresh"))->click();
+    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
+    const QStringList seeded{table->item(0, 0)->text(), table->item(0, 1)->text(), table->item(0, 2)->text(),
+                             table->item(0, 3)->text()};
+    EXPECT_EQ(seeded, (QStringList{"domain", "harbor.example", "Harbor Loft", "review"}));
+
+    waitForTask(state->api().createRule(
+        {MatcherRule::Kind::PathPrefix, QStringLiteral("/srv/pinterest"), std::nullopt, QStringLiteral("assign")}));
+    test::button(window, QStringLiteral("Refresh"))->click();
+    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 2; }));
+    const int added = table->item(0, 1)->text() == QStringLiteral("/srv/pinterest") ? 0 : 1;
+    EXPECT_EQ(table->item(added, 0)->text(), QStringLiteral("path prefix"));
+    EXPECT_EQ(table->item(added, 2)->text(), QStringLiteral("Ignore"));
+
+    qobject_cast<QAbstractButton*>(table->cellWidget(added, 4))->click();
+    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("harbor.example"));
+    EXPECT_EQ(waitForTask(state->api().fetchRules()).size(), 1);
+}
+
+TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)
+{
+    launch();
+    signIn();
+    storeOneSession();
+    SettingsWindow* window = openSettings();
+    EXPECT_EQ(rowValue(window, QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("1"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Matched blocks")), QStringLiteral("0"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Database")), state->store().path());
+    EXPECT_EQ(rowValue(window, QStringLiteral("Signed in as")), *state->email());
+
+    confirmation.answer = false;
+    test::button(window, QStringLiteral("Delete all local data…"))->click();
+    EXPECT_EQ(confirmation.asked, 1);
+    EXPECT_TRUE(state->isSignedIn());
+    EXPECT_EQ(state->store().counts().sessions, 1);
+    EXPECT_EQ(windows.window(WindowManager::settings), window);
+}
+
+TEST_F(SettingsWindowTest, SignOutKeepsTheDataAndLeadsBackToOnboarding)
+{
+    launch();
+    signIn();
+    storeOneSession();
+    test::button(openSettings(), QStringLiteral("Sign out"))->click();
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_TRUE(test::eventually([&] { return !windows.window(WindowManager::settings); }));
+    EXPECT_NE(windows.window(WindowManager::onboarding), nullptr);
+
+    EXPECT_EQ(rowValue(openSettings(), QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("1"));
+}
+
+TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSignsOut)
+{
+    launch();
+    signIn();
+    storeOneSession();
+    state->settings().setWorkHoursEnabled(true);
+    const auto deviceKey = state->keychain().get(Keychain::Key::deviceKey);
+    ASSERT_TRUE(deviceKey.has_value());
+
+    confirmation.answer = true;
+    test::button(openSettings(), QStringLiteral("Delete all local data…"))->click();
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), std::nullopt);
+    EXPECT_FALSE(state->settings().workHoursEnabled());
+    EXPECT_TRUE(test::eventually([&] { return !windows.window(WindowManager::settings); }));
+    EXPECT_NE(windows.window(WindowManager::onboarding), nullptr);
+
+    SettingsWindow* again = openSettings();
+    EXPECT_EQ(rowValue(again, QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("0"));
+    EXPECT_EQ(rowValue(again, QStringLiteral("Matched blocks")), QStringLiteral("0"));
+}
+
+TEST_F(SettingsWindowTest, TheMemoryFallbackNamesItsDatabase)
+{
+    launch(QStringLiteral(":memory:"));
+    EXPECT_EQ(rowValue(openSettings(), QStringLiteral("Database")), QStringLiteral(":memory:"));
+}
