@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs scripts/run (its path first) and checks what it leaves in its run folder.
+set -euo pipefail
+script=$1 run_dir=$2
+rm -rf "$run_dir"
+out=$("$script" 2>&1) || { echo "$out"; echo "FAIL: scripts/run exited with $?" >&2; exit 1; }
+echo "$out"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for shot in panel settings; do
+  [ "$(head -c 4 "$run_dir/$shot.png" 2>/dev/null | tail -c 3)" = PNG ] || fail "no screenshot $run_dir/$shot.png"
+done
+grep -q "signed in as maren@holmgrenstudio.example" <<<"$out" || fail "not signed in"
+grep -q "== daxoctl today" <<<"$out" || fail "no daxoctl today"
