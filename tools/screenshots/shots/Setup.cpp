@@ -1,0 +1,121 @@
+// The first-run steps and the settings tabs, over an application state with
+// sample settings, signed in to an address that is never reached.
+#include "Shot.h"
+
+#include "app/AppState.h"
+#include "app/WindowManager.h"
+#include "backend/Keychain.h"
+#include "capture/PlatformReads.h"
+#include "pipeline/Pipeline.h"
+#include "storage/SettingsModel.h"
+#include "ui/Confirmation.h"
+#include "ui/onboarding/OnboardingController.h"
+#include "ui/onboarding/OnboardingWindow.h"
+#include "ui/settings/SettingsWindow.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+using namespace daxo;
+using namespace daxo::ui;
+
+namespace {
+
+class SampleRunning final : public RunningApplicationsSource {
+public:
+    std::vector<FrontApplication> runningApplications() override
+    {
+        FrontApplication audacity;
+        audacity.name = QStringLiteral("Audacity");
+        audacity.bundleId = QStringLiteral("org.audacityteam.Audacity");
+        return {audacity};
+    }
+};
+
+class NeverConfirm final : public Confirmation {
+public:
+    bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override { return false; }
+};
+
+class SampleHost final : public OnboardingHost {
+public:
+    bool isSignedIn() const override { return false; }
+    QCoro::Task<> didSignIn(QString) override { co_return; }
+    void finishOnboarding() override {}
+};
+
+// Built on first use, once the application object exists, and kept.
+struct Sample {
+    QTemporaryDir dir;
+    std::unique_ptr<AppState> state;
+    WindowManager windows;
+    SampleRunning running;
+    NeverConfirm confirmation;
+    SampleHost host;
+
+    Sample()
+    {
+        AppState::Options options;
+        options.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+        options.loginItem = LoginItem(dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")));
+        options.databasePath = QStringLiteral(":memory:");
+        options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
+                           std::nullopt};
+        auto keychain = std::make_unique<MemoryKeychainBackend>();
+        keychain->write(QStringLiteral("email"), QStringLiteral("ana.lima@studio-norte.example"));
+        keychain->write(QStringLiteral("refresh"), QStringLiteral("r"));
+        options.keychainBackend = std::move(keychain);
+        options.platform = PipelinePlatform::inert();
+        state = std::make_unique<AppState>(std::move(options));
+        SettingsModel& settings = state->settings();
+        settings.setOnboardingComplete(true);
+        settings.setWorkHoursEnabled(true);
+        settings.setWorkDays({2, 3, 4, 5, 6});
+        settings.setWorkStartMinutes(9 * 60);
+        settings.setWorkEndMinutes(18 * 60);
+    }
+
+    static Sample& get()
+    {
+        static Sample* sample = [] {
+            auto* made = new Sample;
+            // Gone with the application object, before the rest of Qt is.
+            qAddPostRoutine([] { delete sample; });
+            return made;
+        }();
+        return *sample;
+    }
+};
+
+QWidget* settingsTab(int index)
+{
+    Sample& s = Sample::get();
+    auto* window = new SettingsWindow(*s.state, s.windows, s.running, s.confirmation);
+    window->setWindowTitle(SettingsWindow::title);
+    window->resize(SettingsWindow::size);
+    window->setCurrentIndex(index);
+    return window;
+}
+
+QWidget* onboardingStep(int step)
+{
+    Sample& s = Sample::get();
+    auto* window = new OnboardingWindow(OnboardingParts{s.host, s.state->api(), s.state->keychain(),
+                                                        s.state->settings(), s.state->pipeline().accessibility(),
+                                                        s.state->scheduler()});
+    window->setWindowTitle(OnboardingWindow::title);
+    window->resize(OnboardingWindow::size);
+    for (int i = 0; i < step; ++i)
+        window->controller().next();
+    return window;
+}
+
+const screenshots::Registration settingsGeneral{{QStringLiteral("settings-general"), [] { return settingsTab(0); }}};
+const screenshots::Registration settingsApps{{QStringLiteral("settings-tracked-apps"), [] { return settingsTab(1); }}};
+const screenshots::Registration settingsPrivacy{{QStringLiteral("settings-privacy"), [] { return settingsTab(4); }}};
+const screenshots::Registration welcome{{QStringLiteral("onboarding-sign-in"), [] { return onboardingStep(0); }}};
+const screenshots::Registration privacy{{QStringLiteral("onboarding-privacy"), [] { return onboardingStep(1); }}};
+const screenshots::Registration access{{QStringLiteral("onboarding-accessibility"), [] { return onboardingStep(2); }}};
+const screenshots::Registration apps{{QStringLiteral("onboarding-apps"), [] { return onboardingStep(3); }}};
+
+} // namespace
