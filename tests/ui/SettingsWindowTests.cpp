@@ -130,7 +130,7 @@ TEST_F(SettingsWindowTest, FiveTabsAndAFreshStatus)
     EXPECT_EQ(static_cast<QWidget*>(window)->size(), QSize(620, 520));
     QStringList labels;
     for (int i = 0; i < window->count(); ++i)
-        labels << window->tabText(i);
+        labels << window->widget(i)->accessibleName();
     EXPECT_EQ(labels, (QStringList{"General", "Tracked apps", "Rules", "Devices", "Privacy & Data"}));
 
     window->setCurrentIndex(0);

@@ -33,8 +33,10 @@ OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent
     progress->setContentsMargins(24, 16, 24, 0);
     progress->addWidget(m_capsules);
     layout->addLayout(progress);
-    m_steps->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(m_steps, 1);
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(24, 24, 24, 24);
+    steps->addWidget(m_steps);
+    layout->addLayout(steps, 1);
 
     const QString webHost = parts.api.webUrl().host();
     auto* privacy = new PrivacyStep;

@@ -21,7 +21,7 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
     setAccessibleName(title);
     setMinimumSize(600, 480);
     const auto add = [this](QWidget* tab, const QString& label, const QString& symbolName) {
-        addTab(tab, symbol(symbolName), label);
+        addTab(tab, symbol(symbolName), QString(label).replace(u'&', QStringLiteral("&&"))); // no mnemonic
         tab->setAccessibleName(label);
     };
     add(new GeneralSettings(state.settings(), new StatusSection(state)), QStringLiteral("General"),

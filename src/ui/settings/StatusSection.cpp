@@ -25,7 +25,10 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     m_tracking = addValueRow(rows, QStringLiteral("Tracking"));
     m_accessibility = addValueRow(rows, QStringLiteral("Accessibility"));
     m_openAccessibility = pushButton(said(QStringLiteral("Open Accessibility settings")), false, this);
-    rows->addRow(QString(), m_openAccessibility);
+    auto* openRow = new QHBoxLayout;
+    openRow->addWidget(m_openAccessibility);
+    openRow->addStretch(1);
+    rows->addRow(QString(), openRow);
     m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
     m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
     m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));

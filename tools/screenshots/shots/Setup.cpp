@@ -58,6 +58,7 @@ struct Sample {
         AppState::Options options;
         options.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
         options.loginItem = LoginItem(dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")));
+        SettingsModel(options.settingsPath, options.loginItem, SystemClock::instance()).setOnboardingComplete(true);
         options.databasePath = QStringLiteral(":memory:");
         options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
                            std::nullopt};
@@ -68,7 +69,6 @@ struct Sample {
         options.platform = PipelinePlatform::inert();
         state = std::make_unique<AppState>(std::move(options));
         SettingsModel& settings = state->settings();
-        settings.setOnboardingComplete(true);
         settings.setWorkHoursEnabled(true);
         settings.setWorkDays({2, 3, 4, 5, 6});
         settings.setWorkStartMinutes(9 * 60);
