@@ -226,6 +226,16 @@ void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
     announce();
 }
 
+std::optional<QString> AppState::databaseProblem() const
+{
+    if (m_databaseProblem)
+        return m_databaseProblem;
+    if (const auto problem = pipeline().writeProblem())
+        return QStringLiteral("Local database cannot be written (%1); sessions are kept in memory until it can.")
+            .arg(*problem);
+    return std::nullopt;
+}
+
 bool AppState::holdsWriterLock() const
 {
     return !m_parts->lockedPath || m_parts->writerLock;

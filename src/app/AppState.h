@@ -89,8 +89,9 @@ public:
     bool isStarted() const { return m_started; }
     // When the default database could not be opened: why (data then lives in
     // memory until quit). While another program writes to it: that tracking
-    // waits for it to end.
-    std::optional<QString> databaseProblem() const { return m_databaseProblem; }
+    // waits for it to end. While sessions wait in memory because the database
+    // refused them (a full or read-only disk): why.
+    std::optional<QString> databaseProblem() const;
     // Whether this process is the database's one writer (always for a
     // database in memory).
     bool holdsWriterLock() const;

@@ -110,6 +110,7 @@ void Pipeline::deleteAllLocalData()
     m_builder.close(m_clock.now());
     // What waits to be written is local data too.
     m_unsaved.clear();
+    publish(m_writeProblem, std::optional<QString>(), &Pipeline::writeProblemChanged);
     try {
         m_store.deleteAllLocalData();
         m_store.vacuum();
@@ -175,7 +176,7 @@ void Pipeline::process(Session session)
     try {
         save(session);
     } catch (const std::exception& e) {
-        fail(e);
+        failWrite(e);
         keepUnsaved(std::move(session));
     }
     refresh();
@@ -205,11 +206,12 @@ void Pipeline::saveUnsaved()
         try {
             save(m_unsaved.front());
         } catch (const std::exception& e) {
-            fail(e);
+            failWrite(e);
             return;
         }
         m_unsaved.pop_front();
     }
+    publish(m_writeProblem, std::optional<QString>(), &Pipeline::writeProblemChanged);
 }
 
 void Pipeline::keepUnsaved(Session session)
@@ -337,6 +339,12 @@ void Pipeline::setMatcher(Matcher matcher)
 void Pipeline::fail(const std::exception& error)
 {
     setLastError(QString::fromUtf8(error.what()));
+}
+
+void Pipeline::failWrite(const std::exception& error)
+{
+    fail(error);
+    publish(m_writeProblem, std::optional(QString::fromUtf8(error.what())), &Pipeline::writeProblemChanged);
 }
 
 void Pipeline::setLastError(const QString& text)

@@ -33,6 +33,7 @@ class Pipeline : public QObject {
     Q_PROPERTY(double todayUnattributedSeconds READ todayUnattributedSeconds NOTIFY todayUnattributedSecondsChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityGrantedChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(std::optional<QString> writeProblem READ writeProblem NOTIFY writeProblemChanged)
 public:
     static constexpr double refreshSeconds = 60;
     // Sessions and blocks older than this are purged; unmatched sessions this
@@ -61,6 +62,8 @@ public:
     bool isStarted() const { return m_started; }
     // Sessions waiting to be written again after a failed write.
     std::size_t unsavedCount() const { return m_unsaved.size(); }
+    // While sessions wait to be written: the text of the last failed write.
+    std::optional<QString> writeProblem() const { return m_writeProblem; }
     Sampler& sampler() { return *m_sampler; }
     AccessibilitySupport& accessibility() { return *m_accessibility; }
 
@@ -101,6 +104,7 @@ Q_SIGNALS:
     void todayUnattributedSecondsChanged();
     void accessibilityGrantedChanged();
     void lastErrorChanged();
+    void writeProblemChanged();
     // Any of the above.
     void changed();
     // A closed session was written to the database.
@@ -123,6 +127,8 @@ private:
     void purge();
     void setMatcher(Matcher matcher);
     void fail(const std::exception& error);
+    // A session could not be written: lastError and writeProblem say why.
+    void failWrite(const std::exception& error);
     void setLastError(const QString& text);
     template<typename T>
     void publish(T& field, T value, void (Pipeline::*signal)());
@@ -147,6 +153,7 @@ private:
     double m_todayUnattributedSeconds = 0;
     bool m_accessibilityGranted = false;
     std::optional<QString> m_lastError;
+    std::optional<QString> m_writeProblem;
 };
 
 } // namespace daxo

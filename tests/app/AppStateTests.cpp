@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace daxo;
 
@@ -278,4 +279,39 @@ TEST_F(AppStateTest, ALockFileThatCannotBeOpenedDoesNotStopTracking)
     state->startIfReady();
     EXPECT_TRUE(state->isStarted());
     EXPECT_EQ(state->databaseProblem(), std::nullopt);
+}
+
+TEST_F(AppStateTest, SessionsTheDatabaseRefusesAreShownAsADatabaseProblemUntilWritten)
+{
+    const QString db = dir.filePath(QStringLiteral("activity.sqlite"));
+    auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = db});
+    // Runs SQL on the file through a connection of its own.
+    const auto sql = [&](const char* statement) {
+        sqlite3* connection = nullptr;
+        ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &connection), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(connection, statement, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(connection);
+    };
+    const auto work = [&](const QString& title) {
+        for (int i = 0; i < 30; ++i) {
+            Sample sample;
+            sample.at = clock.now();
+            sample.appName = QStringLiteral("Firefox");
+            sample.title = title;
+            state->pipeline().handle(sample);
+            clock.advance(5);
+        }
+    };
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON sessions BEGIN SELECT RAISE(FAIL, 'disk I/O error'); END");
+    work(QStringLiteral("Weather"));
+    work(QStringLiteral("Mail"));
+    ASSERT_TRUE(state->databaseProblem());
+    EXPECT_EQ(*state->databaseProblem(), QStringLiteral("Local database cannot be written (%1); sessions are kept in "
+                                                        "memory until it can.")
+                                             .arg(*state->pipeline().lastError()));
+
+    sql("DROP TRIGGER refuse");
+    work(QStringLiteral("News"));
+    EXPECT_EQ(state->databaseProblem(), std::nullopt);
+    EXPECT_EQ(state->store().counts().sessions, 2);
 }

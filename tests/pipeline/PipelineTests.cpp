@@ -154,12 +154,14 @@ TEST_F(PipelineTest, AFailedWriteKeepsTheSessionWholeAndWritesItBeforeTheNext)
     ASSERT_TRUE(p().lastError());
     EXPECT_TRUE(p().lastError()->contains(QStringLiteral("blocks"))) << p().lastError()->toStdString();
     EXPECT_EQ(p().unsavedCount(), 1u);
+    EXPECT_EQ(p().writeProblem(), p().lastError());
     sql("ALTER TABLE blocks_away RENAME TO blocks");
     EXPECT_EQ(store->counts(), (StoreCounts{0, 0}));
 
     work(firefox, QStringLiteral("Weather"), std::nullopt, QStringLiteral("https://weather.example/"));
     p().handle(SamplerStatus::appNotTracked(QStringLiteral("Terminal")));
     EXPECT_EQ(p().unsavedCount(), 0u);
+    EXPECT_EQ(p().writeProblem(), std::nullopt);
     const QList<Session> sessions = store->sessions(QDateTime::fromSecsSinceEpoch(0));
     ASSERT_EQ(sessions.size(), 2);
     EXPECT_EQ(sessions[0].blockId, store->blocks(QDateTime::fromSecsSinceEpoch(0))[0].clientBlockId);

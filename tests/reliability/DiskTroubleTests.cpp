@@ -158,6 +158,7 @@ TEST_F(DiskTroubleTest, AFullDiskKeepsSessionsInMemoryAndWritesThemWhenSpaceRetu
     ASSERT_TRUE(p().lastError());
     EXPECT_TRUE(p().lastError()->contains(QStringLiteral("full"))) << p().lastError()->toStdString();
     EXPECT_EQ(p().unsavedCount(), 10u);
+    EXPECT_EQ(p().writeProblem(), p().lastError());
     // What was stored is still there, and today's summary still reads it.
     EXPECT_EQ(sessions(), before);
     EXPECT_EQ(p().todayByProject().size(), 1);
@@ -166,6 +167,7 @@ TEST_F(DiskTroubleTest, AFullDiskKeepsSessionsInMemoryAndWritesThemWhenSpaceRetu
     disk.makeRoom();
     workAWhile();
     EXPECT_EQ(p().unsavedCount(), 0u);
+    EXPECT_EQ(p().writeProblem(), std::nullopt);
     EXPECT_EQ(sessions().size(), 13);
     expectBlocksOfMatchedSessions();
     EXPECT_EQ(integrity(harness->store->path()), QStringLiteral("ok"));
@@ -189,11 +191,13 @@ TEST_F(DiskTroubleTest, AReadOnlyDatabaseIsReadAndWrittenAgainOnceWritable)
     ASSERT_TRUE(p().lastError());
     EXPECT_TRUE(p().lastError()->contains(QStringLiteral("readonly"))) << p().lastError()->toStdString();
     EXPECT_EQ(p().unsavedCount(), 3u);
+    EXPECT_EQ(p().writeProblem(), p().lastError());
     EXPECT_EQ(sessions(), before);
 
     ASSERT_TRUE(disk.makeWritable(QStringLiteral("activity.sqlite")));
     workAWhile();
     EXPECT_EQ(p().unsavedCount(), 0u);
+    EXPECT_EQ(p().writeProblem(), std::nullopt);
     EXPECT_EQ(sessions().size(), 7);
     expectBlocksOfMatchedSessions();
     EXPECT_EQ(integrity(harness->store->path()), QStringLiteral("ok"));
