@@ -1,16 +1,14 @@
 // daxo-devservice: the DAXO service's API, update feed and "/time" page on one
 // machine, for development, tests and demonstrations.
 #include "Auth.h"
-#include "Directory.h"
 #include "GuardedServer.h"
 #include "Http.h"
-#include "Ledger.h"
 #include "Options.h"
 #include "Router.h"
 #include "Seed.h"
+#include "Service.h"
 #include "Store.h"
 #include "TestControls.h"
-#include "TimePage.h"
 
 #include <httplib.h>
 
@@ -81,18 +79,7 @@ int run(const Options& options)
             return httplib::Server::HandlerResponse::Unhandled;
         });
     }
-    Router router(*server, store, controls.get());
-    Router::installErrorHandlers(*server);
-    Ledger ledger(store, auth);
-    Directory directory(store, auth);
-    TimePage timePage(store, auth, options.tls());
-    auth.addRoutes(router);
-    ledger.addRoutes(router);
-    directory.addRoutes(router);
-    timePage.addRoutes(router);
-    if (controls)
-        controls->addRoutes(router);
-    router.addFallbacks();
+    const Service service(*server, store, auth, options.tls(), controls.get());
 
     const int port = server->bindTo(options.host, options.port);
     if (port <= 0) {

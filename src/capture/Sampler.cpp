@@ -1,7 +1,7 @@
 #include "capture/Sampler.h"
 
+#include "capture/SampledAddress.h"
 #include "capture/catalog/AppCatalog.h"
-#include "common/Url.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -134,16 +134,11 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
 
     std::optional<QString> address;
     if (window && window->url) {
-        const QString& read = *window->url;
-        if (AppCatalog::isIgnoredDomain(url::host(read))) {
+        if (SampledAddress::isIgnoredSite(*window->url)) {
             report(SamplerStatus::privateWindow());
             return;
         }
-        // An address that cannot be cleaned is dropped: kept as read, it
-        // would carry its query and fragment into storage.
-        const auto cleaned = url::withoutCredentialsQueryFragment(read);
-        if (cleaned && !cleaned->isEmpty())
-            address = cleaned;
+        address = SampledAddress::cleaned(*window->url);
     }
 
     const double idle = platform.idle->idleSeconds();

@@ -1,5 +1,6 @@
 #include "storage/Store.h"
 
+#include "storage/CachedValue.h"
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteError.h"
 #include "storage/StoreRows.h"
@@ -7,12 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutexLocker>
 #include <QStandardPaths>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,38 +124,6 @@ void upsertBlocks(sqlite::Connection& db, const QList<ActivityBlock>& blocks)
         bindNamed(insert, blockColumns, values);
         insert.run();
     }
-}
-
-void checkEncodable(const QJsonValue& value)
-{
-    if (value.isUndefined())
-        throw ValueCodingError("an undefined value cannot be encoded as JSON");
-    if (value.isDouble() && !std::isfinite(value.toDouble()))
-        throw ValueCodingError("a non-finite number cannot be encoded as JSON");
-    if (value.isArray())
-        for (const QJsonValue& v : value.toArray())
-            checkEncodable(v);
-    if (value.isObject())
-        for (const QJsonValue& v : value.toObject())
-            checkEncodable(v);
-}
-
-// QJsonDocument holds only arrays and objects; wrapping in a one-element
-// array lets any JSON value through.
-QByteArray encodeJson(const QJsonValue& value)
-{
-    checkEncodable(value);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
-
-QJsonValue decodeJson(const QByteArray& bytes, const QString& key)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
-        throw ValueCodingError(QStringLiteral("the cached value \"%1\" is not valid JSON").arg(key).toStdString());
-    return doc.array().first();
 }
 
 } // namespace
@@ -350,7 +315,7 @@ void Store::markRejected(const QList<BlockRejection>& rejections)
 
 void Store::setValue(const QJsonValue& value, const QString& key)
 {
-    const QByteArray bytes = encodeJson(value);
+    const QByteArray bytes = cachedValue::encode(value);
     write([&](sqlite::Connection& db) {
         auto st = db.prepare(QStringLiteral("INSERT INTO kv(key, value, updatedAt) VALUES (?, ?, ?) ON CONFLICT(key) "
                                             "DO UPDATE SET value = excluded.value, updatedAt = excluded.updatedAt"));
@@ -370,7 +335,7 @@ std::optional<QJsonValue> Store::value(const QString& key)
     });
     if (!bytes)
         return std::nullopt;
-    return decodeJson(*bytes, key);
+    return cachedValue::decode(*bytes, key);
 }
 
 int Store::purge(const QDateTime& olderThan)

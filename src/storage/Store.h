@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "storage/CachedValue.h"
 #include "sessions/ActivityBlock.h"
 #include "sessions/Session.h"
 
@@ -19,12 +20,6 @@ namespace daxo {
 namespace sqlite {
 class Connection;
 }
-
-// A cached value that cannot be written as JSON, or bytes that do not read as JSON.
-class ValueCodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct BlockRejection {
     QString id;
