@@ -232,7 +232,9 @@ void Pipeline::purge()
 void Pipeline::refresh()
 {
     const QDateTime now = m_clock.now();
-    const QDateTime dayStart = now.toLocalTime().date().startOfDay();
+    // In UTC: every block's start is compared with it, and a comparison with a
+    // local time asks the C library for the time zone each time.
+    const QDateTime dayStart = now.toLocalTime().date().startOfDay().toUTC();
     QList<ActivityBlock> blocks;
     try {
         blocks = m_store.blocks(dayStart);
