@@ -54,6 +54,12 @@ TEST(LenientDates, ReadsBothInternetFormsAndRejectsOthers)
         {"2025-03-04T09:15:00", std::nullopt},
         {"2025-02-30T09:15:00Z", std::nullopt},
         {"yesterday", std::nullopt},
+        // In UTC these leave the four-digit years, which the client could not
+        // write back in the form it reads.
+        {"9999-12-31T23:59:59-23:59", std::nullopt},
+        {"0001-01-01T00:00:00+01:00", std::nullopt},
+        {"9999-12-31T23:59:59Z", utc("9999-12-31T23:59:59.000")},
+        {"0001-01-01T05:00:00+01:00", utc("0001-01-01T04:00:00.000")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(lenient::parseDate(QString::fromLatin1(c.text)), c.expected) << c.text;
