@@ -1,5 +1,7 @@
 #include "backend/Lenient.h"
 
+#include "common/Iso.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,8 +70,8 @@ std::optional<QDateTime> parseDate(const QString& text)
     }
     const QDateTime utc = QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
     // An offset can carry the time past year 9999 or before year 1, where
-    // the date-time form has no four-digit year to write it back with.
-    if (utc.date().year() < 1 || utc.date().year() > 9999)
+    // the client could not write it back.
+    if (!iso::isWritable(utc))
         return std::nullopt;
     return utc;
 }

@@ -25,4 +25,12 @@ std::optional<QDateTime> parse(const QString& text)
     return QDateTime(date, time, Qt::UTC);
 }
 
+bool isWritable(const QDateTime& t)
+{
+    if (!t.isValid())
+        return false;
+    const int year = t.toUTC().date().year();
+    return year >= 1 && year <= 9999;
+}
+
 } // namespace daxo::iso

@@ -12,5 +12,8 @@ namespace daxo::iso {
 QString format(const QDateTime& t);
 // Reads exactly the form that format() writes; anything else is absent.
 std::optional<QDateTime> parse(const QString& text);
+// Whether format() writes the time in a form parse() reads back: a valid
+// time whose UTC year has four digits (1 to 9999).
+bool isWritable(const QDateTime& t);
 
 } // namespace daxo::iso

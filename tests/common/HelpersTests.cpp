@@ -32,6 +32,20 @@ TEST(Iso, ReadsOnlyItsOwnForm)
         EXPECT_FALSE(iso::parse(bad)) << bad;
 }
 
+TEST(Iso, WritableTimesReadBackAndOthersAreNotWritable)
+{
+    const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    for (const QDateTime& t : {first, last}) {
+        EXPECT_TRUE(iso::isWritable(t)) << iso::format(t).toStdString();
+        EXPECT_EQ(iso::parse(iso::format(t)), t);
+    }
+    EXPECT_FALSE(iso::isWritable(first.addSecs(-1)));
+    EXPECT_FALSE(iso::isWritable(last.addSecs(1)));
+    EXPECT_FALSE(iso::isWritable(QDateTime(QDate(9999, 12, 31), QTime(23, 0), Qt::OffsetFromUTC, -3600)));
+    EXPECT_FALSE(iso::isWritable(QDateTime()));
+}
+
 // Sets the process's time zone for one scope.
 class LocalZone {
 public:

@@ -162,6 +162,9 @@ TEST_F(DaxoctlPipeline, ABadRecordingLeavesTheDatabaseAsItWas)
         {R"({"at":"2026-03-02T10:00:00Z","status":"dancing"})", "line 2: unknown status \"dancing\""},
         {R"({"at":"2026-03-02T10:00:00Z","event":"reboot"})", "line 2: unknown event \"reboot\""},
         {R"({"at":"2026-03-02T10:00:00Z","status":"tracking","appName":null})", "line 2: a tracking line needs"},
+        {R"({"at":"9999-12-31T23:59:59-23:59","event":"lock"})", "line 2: \"at\" is missing"},
+        {R"({"at":"2026-03-02T10:00:00Z","status":"paused","until":"9999-12-31T23:59:59-01:00"})",
+         "line 2: \"until\" is not an ISO 8601"},
     };
     for (const auto& [line, message] : cases) {
         write(QStringLiteral("bad.jsonl"), (good + u'\n' + line + u'\n' + good + u'\n').toUtf8());

@@ -1,6 +1,7 @@
 #include "Recording.h"
 
 #include "Command.h"
+#include "common/Iso.h"
 #include "storage/SettingsModel.h"
 
 #include <QJsonDocument>
@@ -16,11 +17,12 @@ namespace {
     throw UsageError(QStringLiteral("line %1: %2").arg(number).arg(why).toStdString());
 }
 
-// ISO 8601 with a zone ("Z" or an offset); absent otherwise.
+// ISO 8601 with a zone ("Z" or an offset), within the years the database
+// can keep; absent otherwise.
 std::optional<QDateTime> zonedTime(const QJsonValue& value)
 {
     const QDateTime t = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!t.isValid() || t.timeSpec() == Qt::LocalTime)
+    if (!iso::isWritable(t) || t.timeSpec() == Qt::LocalTime)
         return std::nullopt;
     return t.toUTC();
 }
