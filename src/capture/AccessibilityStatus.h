@@ -31,6 +31,11 @@ public:
 
     bool isGranted() { return canReadWindows() && isEnabled(); }
 
+    // What this desktop asks of the user before windows can be read, and the
+    // action that does it for them (AccessTrust::advice, grant).
+    virtual std::optional<AccessAdvice> windowAdvice() = 0;
+    virtual bool grantWindows() = 0;
+
 Q_SIGNALS:
     // Either answer changed.
     void changed();
@@ -53,6 +58,8 @@ public:
     bool canReadWindows() override;
     bool isEnabled() const override { return m_enabled; }
     bool setEnabled(bool on) override;
+    std::optional<AccessAdvice> windowAdvice() override { return m_windows->advice(); }
+    bool grantWindows() override;
 
 private Q_SLOTS:
     void onPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
@@ -80,10 +87,15 @@ public:
     bool isEnabled() const override { return m_enabled; }
     bool setEnabled(bool on) override;
     void setCanReadWindows(bool windows);
+    // Advice shown while windows cannot be read; granting makes them readable.
+    std::optional<AccessAdvice> windowAdvice() override { return m_windows ? std::nullopt : m_advice; }
+    bool grantWindows() override;
+    void setWindowAdvice(std::optional<AccessAdvice> advice) { m_advice = std::move(advice); }
 
 private:
     bool m_windows;
     bool m_enabled;
+    std::optional<AccessAdvice> m_advice;
 };
 
 } // namespace daxo

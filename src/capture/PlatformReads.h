@@ -39,11 +39,23 @@ public:
     virtual double idleSeconds() = 0;
 };
 
+// What the user can do when this desktop does not let windows be read.
+struct AccessAdvice {
+    QString text;
+    QString action; // a button that does it for them; empty when none can
+
+    bool operator==(const AccessAdvice&) const = default;
+};
+
 class AccessTrust {
 public:
     virtual ~AccessTrust() = default;
     // Whether window information can be read at all right now.
     virtual bool isTrusted() = 0;
+    // Advice specific to this desktop; none where there is nothing to add.
+    virtual std::optional<AccessAdvice> advice() { return std::nullopt; }
+    // Does what the advice's action offers; false when the desktop refused.
+    virtual bool grant() { return false; }
 };
 
 } // namespace daxo

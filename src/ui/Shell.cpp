@@ -3,6 +3,7 @@
 #include "app/ActivityBus.h"
 #include "app/WindowManager.h"
 #include "backend/APIClient.h"
+#include "capture/AccessibilityStatus.h"
 #include "pipeline/Pipeline.h"
 #include "services/SyncService.h"
 #include "services/UpdateChecker.h"
@@ -148,10 +149,17 @@ void Shell::openTime()
 
 void Shell::showAccessibilityHelp()
 {
+    AccessibilitySupport& support = m_state.pipeline().accessibility();
+    const std::optional<AccessAdvice> advice = support.windowAdvice();
     QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"),
                     QStringLiteral("DAXO can't read windows on this desktop"), QMessageBox::Ok, m_panel.get());
-    box.setInformativeText(accessibilityHelp);
+    box.setInformativeText(advice ? advice->text : accessibilityHelp);
+    const QAbstractButton* grant = advice && !advice->action.isEmpty()
+                                       ? box.addButton(advice->action, QMessageBox::AcceptRole)
+                                       : nullptr;
     box.exec();
+    if (grant && box.clickedButton() == grant && !support.grantWindows())
+        qCWarning(uiLog) << "the desktop refused to let windows be read";
 }
 
 void Shell::checkForUpdates()

@@ -184,12 +184,17 @@ TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
     EXPECT_FALSE(m_desktop->isTrusted());
     EXPECT_EQ(m_desktop->frontApplication(), std::nullopt);
     EXPECT_EQ(m_desktop->extensionState(), State::Disabled);
-    EXPECT_TRUE(m_desktop->enableExtension());
+    ASSERT_TRUE(m_desktop->advice().has_value());
+    EXPECT_EQ(m_desktop->advice()->action, QStringLiteral("Turn on the GNOME Shell extension"));
+    EXPECT_TRUE(m_desktop->grant());
+    EXPECT_EQ(m_desktop->advice(), std::nullopt);
     EXPECT_TRUE(m_desktop->isTrusted());
     EXPECT_EQ(m_desktop->focusedWindow(9, false)->title, "Hidden");
 
     ASSERT_TRUE(m_shell->send({{"enable", false}, {"installed", false}}));
     EXPECT_EQ(m_desktop->extensionState(), State::NotInstalled);
+    EXPECT_TRUE(m_desktop->advice()->text.contains(QStringLiteral("log out and back in")));
+    EXPECT_TRUE(m_desktop->advice()->action.isEmpty());
     EXPECT_FALSE(m_desktop->enableExtension());
     EXPECT_FALSE(m_desktop->isTrusted());
 

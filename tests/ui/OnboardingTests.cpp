@@ -58,6 +58,8 @@ public:
         enabled = on;
         return true;
     }
+    std::optional<AccessAdvice> windowAdvice() override { return std::nullopt; }
+    bool grantWindows() override { return false; }
 };
 
 class OnboardingTest : public ::testing::Test {
@@ -299,6 +301,25 @@ TEST_F(OnboardingTest, TurnOnAccessibilitySetsTheSwitchAndAnnouncedChangesShowAt
     // The poll stops when the step is left.
     test::button(window.get(), QStringLiteral("Continue"))->click();
     EXPECT_FALSE(scheduler.untilNext().has_value());
+}
+
+TEST_F(OnboardingTest, TheDesktopsAdviceShowsWithItsActionUntilWindowsCanBeRead)
+{
+    host.signedIn = true;
+    StaticAccessibilitySupport gnome(false, true);
+    const QString advice = QStringLiteral("The extension is switched off.");
+    gnome.setWindowAdvice(AccessAdvice{advice, QStringLiteral("Turn on the GNOME Shell extension")});
+    auto window = std::make_unique<OnboardingWindow>(
+        OnboardingParts{host, *api, *keychain, *settings.model, gnome, scheduler});
+    window->show();
+    window->controller().next();
+    EXPECT_TRUE(test::findNamed<QLabel>(window.get(), advice));
+    EXPECT_FALSE(test::button(window.get(), QStringLiteral("Continue"))->isEnabled());
+
+    test::button(window.get(), QStringLiteral("Turn on the GNOME Shell extension"))->click();
+    EXPECT_TRUE(test::findNamed<QLabel>(window.get(), QStringLiteral("Granted")));
+    EXPECT_FALSE(test::findNamed<QLabel>(window.get(), advice));
+    EXPECT_FALSE(test::button(window.get(), QStringLiteral("Turn on the GNOME Shell extension")));
 }
 
 TEST_F(OnboardingTest, AppsStepListsLinuxAppsByCategoryAndPersistsToggles)

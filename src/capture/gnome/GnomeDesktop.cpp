@@ -88,6 +88,30 @@ GnomeDesktop::ExtensionState GnomeDesktop::extensionState()
     }
 }
 
+std::optional<AccessAdvice> GnomeDesktop::advice()
+{
+    const QString reads = QStringLiteral("On GNOME, DAXO learns the window in front from its GNOME Shell extension "
+                                         "\u201CDAXO Activity\u201D");
+    switch (extensionState()) {
+    case ExtensionState::NotInstalled:
+        return AccessAdvice{reads + QStringLiteral(", which GNOME Shell has not loaded. GNOME Shell finds new "
+                                                   "extensions when you log in: log out and back in once after "
+                                                   "installing DAXO."),
+                            QString()};
+    case ExtensionState::Disabled:
+        return AccessAdvice{reads + QStringLiteral(", which is switched off."),
+                            QStringLiteral("Turn on the GNOME Shell extension")};
+    case ExtensionState::Failed:
+        return AccessAdvice{reads + QStringLiteral(", which GNOME Shell could not start. The Extensions "
+                                                   "application shows why; updating DAXO usually helps."),
+                            QString()};
+    case ExtensionState::Enabled:
+    case ExtensionState::ShellNotAnswering:
+        break;
+    }
+    return std::nullopt;
+}
+
 bool GnomeDesktop::enableExtension()
 {
     const QDBusReply<bool> reply = callExtensions(QStringLiteral("EnableExtension"));

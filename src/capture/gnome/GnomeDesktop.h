@@ -31,6 +31,9 @@ public:
 
     // The extension answers.
     bool isTrusted() override;
+    // How to get the extension running, when it is not.
+    std::optional<AccessAdvice> advice() override;
+    bool grant() override { return enableExtension(); }
     std::optional<FrontApplication> frontApplication() override;
     // 0 when Mutter does not answer.
     double idleSeconds() override;

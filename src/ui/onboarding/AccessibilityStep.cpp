@@ -21,6 +21,11 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addWidget(textLabel(accessibilityExplanation(), TextStyle::body, Tone::secondary, this));
     column->addWidget(textLabel(accessibilityInstruction(), TextStyle::callout, Tone::normal, this));
 
+    m_advice = textLabel(QString(), TextStyle::callout, Tone::normal, this);
+    column->addWidget(m_advice);
+    m_grant = pushButton(QString(), false, this);
+    column->addWidget(m_grant, 0, Qt::AlignLeft);
+
     auto* row = new QHBoxLayout;
     auto* turnOn = pushButton(said(QStringLiteral("Open System Settings")), true, this);
     m_stateIcon = new QLabel(this);
@@ -47,11 +52,13 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addLayout(bottom);
 
     connect(turnOn, &QPushButton::clicked, this, &AccessibilityStep::turnOn);
+    connect(m_grant, &QPushButton::clicked, this, &AccessibilityStep::grantWindows);
     connect(skip, &QPushButton::clicked, this, &AccessibilityStep::next);
     connect(m_continue, &QPushButton::clicked, this, &AccessibilityStep::next);
     connect(&m_support, &AccessibilitySupport::changed, this, &AccessibilityStep::check);
     connect(m_poll.get(), &Timer::timeout, this, &AccessibilityStep::check);
     showState(m_support.isGranted());
+    showAdvice();
 }
 
 AccessibilityStep::~AccessibilityStep() = default;
@@ -82,11 +89,38 @@ void AccessibilityStep::turnOn()
     check();
 }
 
+void AccessibilityStep::grantWindows()
+{
+    if (!m_support.grantWindows()) {
+        const QString text = QStringLiteral("The desktop did not allow it. Try again from its own settings.");
+        m_note->setText(text);
+        m_note->setAccessibleName(text);
+        m_note->show();
+    }
+    check();
+}
+
 void AccessibilityStep::check()
 {
     const bool granted = m_support.isGranted();
     if (granted != m_granted)
         showState(granted);
+    showAdvice();
+}
+
+void AccessibilityStep::showAdvice()
+{
+    const std::optional<AccessAdvice> advice = m_support.windowAdvice();
+    const QString text = advice ? advice->text : QString();
+    if (m_advice->text() != text) {
+        m_advice->setText(text);
+        m_advice->setAccessibleName(text);
+    }
+    m_advice->setVisible(!text.isEmpty());
+    const QString action = advice ? advice->action : QString();
+    m_grant->setText(action);
+    m_grant->setAccessibleName(action);
+    m_grant->setVisible(!action.isEmpty());
 }
 
 void AccessibilityStep::showState(bool granted)

@@ -37,6 +37,8 @@ private:
     void turnOn();
     void check();
     void showState(bool granted);
+    void showAdvice();
+    void grantWindows();
 
     AccessibilitySupport& m_support;
     std::unique_ptr<Timer> m_poll;
@@ -44,6 +46,9 @@ private:
     QLabel* m_stateIcon;
     QLabel* m_state;
     QLabel* m_note;
+    // What this desktop asks before windows can be read, with its action.
+    QLabel* m_advice;
+    QPushButton* m_grant;
     QPushButton* m_continue;
 };
 
