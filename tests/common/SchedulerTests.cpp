@@ -57,10 +57,12 @@ TEST(ManualScheduler, SleepResumesTheCoroutineWhenTimeComes)
 {
     ManualScheduler scheduler;
     bool woke = false;
-    auto sleeper = [&]() -> QCoro::Task<> {
+    // Named: a coroutine lambda's captures live in the lambda, not in its frame.
+    auto sleepThenWake = [&]() -> QCoro::Task<> {
         co_await scheduler.sleep(30);
         woke = true;
-    }();
+    };
+    auto sleeper = sleepThenWake();
     scheduler.advance(29);
     EXPECT_FALSE(woke);
     scheduler.advance(1);

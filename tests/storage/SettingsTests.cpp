@@ -264,7 +264,7 @@ TEST_F(Settings, AddingACustomAppOnceTracksIt)
     model->addCustomApp("Tool", "org.example.Tool");
     model->addCustomApp("Tool again", "org.example.tool");
     ASSERT_EQ(model->customApps().size(), 1);
-    const TrackedApp& added = model->customApps().front();
+    const TrackedApp added = model->customApps().front();
     EXPECT_EQ(added.bundlePrefixes, QStringList{"org.example.Tool"}) << "kept as given";
     EXPECT_EQ(added.category, AppCategory::Other);
     EXPECT_FALSE(added.defaultOn);
