@@ -1,3 +1,15 @@
+# DAXO_SANITIZE: AddressSanitizer (with LeakSanitizer) and UndefinedBehavior-
+# Sanitizer in every target. Undefined behaviour aborts instead of printing,
+# so that it fails the test that ran into it.
+option(DAXO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# Qt 6.4's QList comparison hands memcmp a null pointer for an empty list, in
+# a header that every comparison of lists instantiates: that one check is off.
+if(DAXO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-sanitize=nonnull-attribute -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # daxo_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest program per subsystem area; each TEST becomes a ctest case.
 # The program's main() (tests/support) starts a QCoreApplication first, or

@@ -2,7 +2,13 @@
 # session bus address that leads nowhere, as on a desktop without a keyring.
 target_link_libraries(backend_KeychainTests PRIVATE PkgConfig::SECRET)
 # They read and clear the desktop's one keyring: one at a time.
-daxo_discovered_test_properties(backend_KeychainTests RESOURCE_LOCK keyring)
+set(keychain_test_properties RESOURCE_LOCK keyring)
+if(DAXO_SANITIZE)
+  # Full allocation stacks through glib, so that the suppression of libsecret's
+  # own leak (tests/sanitizers/lsan.supp) finds its frame.
+  list(APPEND keychain_test_properties ENVIRONMENT_MODIFICATION ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0)
+endif()
+daxo_discovered_test_properties(backend_KeychainTests ${keychain_test_properties})
 add_test(NAME backend_KeychainTests.without_secret_service
          COMMAND backend_KeychainTests --gtest_filter=KeychainSecretService.WithoutAServiceFallsBackToMemory)
 set_tests_properties(backend_KeychainTests.without_secret_service PROPERTIES TIMEOUT 60 FAIL_REGULAR_EXPRESSION "SKIPPED"

@@ -81,8 +81,7 @@ Toplevel* toplevelOf(void* data) { return static_cast<Toplevel*>(data); }
 
 const wl_callback_listener kSyncListener = {
     [](void* data, wl_callback* callback, uint32_t) {
-        if (data)
-            *static_cast<bool*>(data) = true;
+        *static_cast<bool*>(data) = true;
         wl_callback_destroy(callback);
     },
 };
@@ -303,9 +302,10 @@ bool State::roundtrip()
     while (!done) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0 || !readEvents(int(left)) || wl_display_get_error(display)) {
-            // The callback dies with the connection, which the caller drops.
+            // Unanswered, the callback is ours to free: dropping the
+            // connection frees no proxy. A late answer finds it a zombie.
             if (!done)
-                wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(callback), nullptr);
+                wl_callback_destroy(callback);
             return false;
         }
     }
