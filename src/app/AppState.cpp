@@ -24,13 +24,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(appLog, "daxo.app", QtWarningMsg)
 
-std::unique_ptr<KeychainBackend> defaultKeychainBackend()
-{
-    if (SecretServiceKeychainBackend::sessionBusAvailable())
-        return std::make_unique<SecretServiceKeychainBackend>();
-    return std::make_unique<MemoryKeychainBackend>();
-}
-
 // The first of the flush and the deadline to finish decides.
 struct FlushRace {
     QPromise<bool> promise;
@@ -109,7 +102,7 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
         options.settingsPath.isEmpty() ? SettingsModel::defaultFilePath() : options.settingsPath,
         std::move(options.loginItem), clock);
     p.keychain = std::make_unique<Keychain>(options.keychainBackend ? std::move(options.keychainBackend)
-                                                                    : defaultKeychainBackend());
+                                                                    : Keychain::defaultBackend());
     try {
         p.store = std::make_unique<Store>(options.databasePath, clock);
     } catch (const std::exception& error) {

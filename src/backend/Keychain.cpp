@@ -115,24 +115,11 @@ void Keychain::clearAll()
         remove(key);
 }
 
-namespace {
-std::atomic<Keychain*> installedShared{nullptr};
-}
-
-Keychain& Keychain::shared()
+std::unique_ptr<KeychainBackend> Keychain::defaultBackend()
 {
-    if (Keychain* k = installedShared.load())
-        return *k;
-    static Keychain standard(SecretServiceKeychainBackend::sessionBusAvailable()
-                                 ? std::unique_ptr<KeychainBackend>(
-                                       std::make_unique<SecretServiceKeychainBackend>())
-                                 : std::make_unique<MemoryKeychainBackend>());
-    return standard;
-}
-
-void Keychain::setShared(Keychain* keychain)
-{
-    installedShared.store(keychain);
+    if (SecretServiceKeychainBackend::sessionBusAvailable())
+        return std::make_unique<SecretServiceKeychainBackend>();
+    return std::make_unique<MemoryKeychainBackend>();
 }
 
 } // namespace daxo

@@ -106,11 +106,9 @@ public:
 
     bool isPersistent() const;
 
-    // The process-wide keychain: the Secret Service when a session bus is
-    // there, else memory. Tests may install their own with setShared().
-    static Keychain& shared();
-    // Installs `keychain` as shared() (not owned); nullptr restores the default.
-    static void setShared(Keychain* keychain);
+    // The desktop's store: the Secret Service when a session bus is there,
+    // else memory.
+    static std::unique_ptr<KeychainBackend> defaultBackend();
 
 Q_SIGNALS:
     void persistentChanged(bool persistent);

@@ -25,8 +25,6 @@ const QString onboardingComplete = QStringLiteral("onboardingComplete");
 const QString deviceName = QStringLiteral("deviceName");
 } // namespace key
 
-SettingsModel* installedShared = nullptr;
-
 // Values come back from an INI file as text: a list of one as a plain string,
 // an empty list as an invalid value. Typed values appear only before the file
 // was re-read. Each reader accepts both and refuses anything else.
@@ -189,19 +187,6 @@ QString SettingsModel::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/DAXO Activity/settings.ini");
-}
-
-SettingsModel& SettingsModel::shared()
-{
-    if (installedShared)
-        return *installedShared;
-    static SettingsModel standard;
-    return standard;
-}
-
-void SettingsModel::setShared(SettingsModel* model)
-{
-    installedShared = model;
 }
 
 QDateTime SettingsModel::distantFuture()

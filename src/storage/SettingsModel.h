@@ -44,9 +44,6 @@ public:
     // $XDG_CONFIG_HOME/DAXO Activity/settings.ini
     static QString defaultFilePath();
     // The process-wide model, created on first use with the default file.
-    static SettingsModel& shared();
-    // Makes `model` the one shared() returns (not owned); nullptr restores the default.
-    static void setShared(SettingsModel* model);
 
     // An indefinite pause ends at this moment, later than any real time.
     static QDateTime distantFuture();

@@ -20,14 +20,17 @@ struct Outcome {
 
 class DaxoctlService : public ::testing::Test {
 protected:
+    // The keyring the commands keep their sign-in in.
+    Keychain desktopKeychain{Keychain::defaultBackend()};
+
     void SetUp() override
     {
         // The commands keep their sign-in in the desktop's keychain: only the
         // private test desktop's may be touched.
         if (qEnvironmentVariable("DAXO_TEST_DESKTOP_INNER") != QLatin1String("1"))
             GTEST_SKIP() << "needs the private test desktop (scripts/test-desktop)";
-        Keychain::shared().get(Keychain::Key::email);
-        if (!Keychain::shared().isPersistent())
+        desktopKeychain.get(Keychain::Key::email);
+        if (!desktopKeychain.isPersistent())
             GTEST_SKIP() << "no Secret Service";
         ASSERT_TRUE(dir.isValid());
         service.start({"--seed", DAXO_API_TEST_SEED});
@@ -69,9 +72,9 @@ TEST_F(DaxoctlService, SignInSyncAndSignOut)
     const Outcome signedIn = finish(login);
     EXPECT_EQ(signedIn.exitCode, 0) << signedIn.err.toStdString();
     EXPECT_EQ(signedIn.out, QStringLiteral("signed in as studio@example.test\n"));
-    const auto access = Keychain::shared().get(Keychain::Key::access);
+    const auto access = desktopKeychain.get(Keychain::Key::access);
     ASSERT_TRUE(access);
-    EXPECT_TRUE(Keychain::shared().get(Keychain::Key::deviceUuid));
+    EXPECT_TRUE(desktopKeychain.get(Keychain::Key::deviceUuid));
 
     const QString db = dir.filePath(QStringLiteral("activity.sqlite"));
     const Outcome sync = daxoctl({QStringLiteral("sync"), QStringLiteral("--db"), db});
@@ -89,7 +92,7 @@ TEST_F(DaxoctlService, SignInSyncAndSignOut)
 
     const Outcome logout = daxoctl({QStringLiteral("logout")});
     EXPECT_EQ(logout.exitCode, 0);
-    EXPECT_FALSE(Keychain::shared().get(Keychain::Key::refresh));
+    EXPECT_FALSE(desktopKeychain.get(Keychain::Key::refresh));
     const Outcome refused = daxoctl({QStringLiteral("sync"), QStringLiteral("--db"), db});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, QStringLiteral("Not signed in\n"));

@@ -236,8 +236,9 @@ TEST_F(DaxoctlPipeline, AssignSendsTheRuleToTheServiceAndFallsBackWhenItStops)
     // desktop's may be touched.
     if (qEnvironmentVariable("DAXO_TEST_DESKTOP_INNER") != QLatin1String("1"))
         GTEST_SKIP() << "needs the private test desktop (scripts/test-desktop)";
-    Keychain::shared().get(Keychain::Key::email);
-    if (!Keychain::shared().isPersistent())
+    Keychain desktopKeychain(Keychain::defaultBackend());
+    desktopKeychain.get(Keychain::Key::email);
+    if (!desktopKeychain.isPersistent())
         GTEST_SKIP() << "no Secret Service";
     test::DevServiceProcess service;
     service.start({"--test-controls", "--seed", DAXO_API_TEST_SEED});

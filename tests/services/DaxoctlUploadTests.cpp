@@ -17,12 +17,15 @@ namespace {
 // inside the private test desktop, one at a time.
 class DaxoctlUpload : public ::testing::Test {
 protected:
+    // The keyring the commands keep their sign-in in.
+    Keychain desktopKeychain{Keychain::defaultBackend()};
+
     void SetUp() override
     {
         if (qEnvironmentVariable("DAXO_TEST_DESKTOP_INNER") != QLatin1String("1"))
             GTEST_SKIP() << "needs the private test desktop (scripts/test-desktop)";
-        Keychain::shared().get(Keychain::Key::email);
-        if (!Keychain::shared().isPersistent())
+        desktopKeychain.get(Keychain::Key::email);
+        if (!desktopKeychain.isPersistent())
             GTEST_SKIP() << "no Secret Service";
         ASSERT_TRUE(dir.isValid());
         service.start({"--test-controls", "--seed", DAXO_SERVICES_TEST_SEED});
@@ -62,7 +65,7 @@ TEST_F(DaxoctlUpload, SendsTheWaitingBlocksAndReportsWhatTheServiceDid)
     EXPECT_EQ(service.ledgerCounts().rows, 2);
 
     Store(db).upsert(test::uploadableBlock(3));
-    service.revokeDevice(Keychain::shared().get(Keychain::Key::deviceUuid)->toStdString());
+    service.revokeDevice(desktopKeychain.get(Keychain::Key::deviceUuid)->toStdString());
     run = upload();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.\n"));

@@ -11,6 +11,8 @@
 
 namespace daxoctl {
 
+class Context;
+
 // Bad arguments or an unreadable or malformed input file: exit 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -21,10 +23,17 @@ struct Failure : std::runtime_error {
 };
 
 struct Command {
-    using Run = std::function<int(const QStringList& args)>;
+    using Run = std::function<int(Context& context, const QStringList& args)>;
 
     Command(QString name, QString usage, Run run, QString summary = {})
         : name(std::move(name)), usage(std::move(usage)), run(std::move(run)), summary(std::move(summary))
+    {
+    }
+    // A command that needs nothing of the context.
+    Command(QString name, QString usage, std::function<int(const QStringList& args)> plain, QString summary = {})
+        : Command(std::move(name), std::move(usage),
+                  [plain = std::move(plain)](Context&, const QStringList& args) { return plain(args); },
+                  std::move(summary))
     {
     }
 

@@ -1,5 +1,6 @@
 // daxoctl: the command-line companion of DAXO Activity.
 #include "Command.h"
+#include "Context.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        return it->run(args);
+        Context context;
+        return it->run(context, args);
     } catch (const UsageError& e) {
         err(QStringLiteral("daxoctl %1: %2").arg(name, QString::fromUtf8(e.what())));
         return 2;

@@ -21,7 +21,7 @@ QString ruleLine(const MatcherRule& rule)
                            {"source", jsonText(rule.source)}});
 }
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
@@ -37,10 +37,10 @@ int run(const QStringList& arguments)
     const QString path = databasePath(db);
     const WriterLock lock = writerLock(path, QStringLiteral("assign"));
     const auto store = openStore(path);
-    const auto client = makeClient();
+    const auto client = makeClient(context);
     const ManualClock clock(now);
     ManualScheduler scheduler;
-    const auto pipeline = makePipeline(*store, *client, clock, scheduler);
+    const auto pipeline = makePipeline(*store, *client, context.settings(), clock, scheduler);
     pipeline->refresh();
     const QList<UnattributedGroup> groups = pipeline->unattributed();
     const auto group = std::find_if(groups.begin(), groups.end(),

@@ -27,10 +27,10 @@ public:
     }
 };
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args(arguments).expectNoMore();
-    const auto client = daxoctl::makeClient();
+    const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
     ConsolePrompts prompts;
     daxo::UpdateChecker checker(*client, scheduler, &prompts);

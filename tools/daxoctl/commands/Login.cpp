@@ -22,7 +22,7 @@ QString readCode()
     return code;
 }
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args args(arguments);
     const QStringList words = args.positional();
@@ -30,12 +30,12 @@ int run(const QStringList& arguments)
         throw daxoctl::UsageError("takes one argument: EMAIL");
     const QString email = words.first().trimmed();
 
-    const auto client = daxoctl::makeClient();
-    if (!daxo::Keychain::shared().isPersistent())
+    const auto client = daxoctl::makeClient(context);
+    if (!context.keychain().isPersistent())
         daxoctl::err(QStringLiteral("No keychain (Secret Service) is available: the sign-in ends with this command."));
     daxoctl::call(client->requestOTP(email));
     daxoctl::call(client->verifyOTP(email, readCode()));
-    daxoctl::call(client->registerDevice(daxo::SettingsModel::shared().deviceName()));
+    daxoctl::call(client->registerDevice(context.settings().deviceName()));
     daxoctl::out(QStringLiteral("signed in as %1").arg(email));
     return 0;
 }

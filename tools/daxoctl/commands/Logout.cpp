@@ -4,10 +4,10 @@
 
 namespace {
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args(arguments).expectNoMore();
-    daxoctl::makeClient()->clearCredentials();
+    daxoctl::makeClient(context)->clearCredentials();
     daxoctl::out(QStringLiteral("signed out"));
     return 0;
 }

@@ -41,10 +41,10 @@ daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
     throw Failure("DAXO Activity is running; quit it or use its panel");
 }
 
-std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, const daxo::Clock& clock,
-                                             daxo::Scheduler& scheduler)
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
+                                             const daxo::Clock& clock, daxo::Scheduler& scheduler)
 {
-    return std::make_unique<daxo::Pipeline>(store, api, daxo::SettingsModel::shared(), [] { return true; },
+    return std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; },
                                             daxo::PipelinePlatform::inert(), clock, scheduler);
 }
 

@@ -17,8 +17,8 @@ daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
 
 // The application's pipeline over the database, on a desktop that reports
 // nothing by itself: samples, statuses and events are handed in by the caller.
-std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, const daxo::Clock& clock,
-                                             daxo::Scheduler& scheduler);
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
+                                             const daxo::Clock& clock, daxo::Scheduler& scheduler);
 
 // --now, else the present moment.
 QDateTime nowOption(const std::optional<QString>& text);

@@ -2,6 +2,7 @@
 // a line; with --watch every 5 seconds until interrupted. It uses the user's
 // settings and the catalog, but not the sign-in gate.
 #include "Command.h"
+#include "Context.h"
 
 #include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
@@ -104,14 +105,14 @@ QString accessAdvice(DesktopKind desktop, const Sampler::Platform& platform)
         .arg(qEnvironmentVariable("DISPLAY"));
 }
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     Args args(arguments);
     const bool watch = args.flag(QStringLiteral("--watch"));
     if (!args.positional().isEmpty())
         throw UsageError("takes no arguments but --watch");
 
-    SettingsModel& settings = SettingsModel::shared();
+    SettingsModel& settings = context.settings();
     const DesktopKind desktop = currentDesktopKind();
     Sampler::Platform platform = linuxSamplerPlatform(desktop);
     auto front = std::make_shared<RecordingFront>(platform.front);

@@ -36,7 +36,7 @@ T readCache(const QString& path, Decode decode, const char* what)
     return *value;
 }
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
@@ -66,7 +66,7 @@ int run(const QStringList& arguments)
     APIClient api(ServiceConfig::fromEnvironment(), keychain);
     ManualClock clock(lines.isEmpty() ? summaryAt.value_or(SystemClock::instance().now()) : lines.first().at);
     ManualScheduler scheduler(&clock);
-    const auto pipeline = makePipeline(*store, api, clock, scheduler);
+    const auto pipeline = makePipeline(*store, api, context.settings(), clock, scheduler);
     QObject::connect(pipeline.get(), &Pipeline::sessionStored,
                      [](const QString& id) { out(QStringLiteral("stored ") + id); });
 

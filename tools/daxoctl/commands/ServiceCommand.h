@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Command.h"
+#include "Context.h"
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
 
@@ -11,10 +12,10 @@ namespace daxoctl {
 
 // A client for the service named by DAXO_API_URL / DAXO_WEB_URL (else the
 // built-in addresses), keeping its credentials in the desktop's keychain.
-std::unique_ptr<daxo::APIClient> makeClient();
+std::unique_ptr<daxo::APIClient> makeClient(Context& context);
 
 // The desktop's keychain, when it holds a sign-in; else exit 1 "Not signed in".
-daxo::Keychain& signedInKeychain();
+daxo::Keychain& signedInKeychain(Context& context);
 
 // Runs one client call to its end; a service error becomes exit 1 with its text.
 template <typename T>

@@ -6,33 +6,30 @@
 #include "StoreCommand.h"
 
 #include "common/Scheduler.h"
-#include "pipeline/Pipeline.h"
 #include "services/SyncService.h"
-#include "storage/SettingsModel.h"
 
 namespace {
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
     const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("sync"));
-    daxo::Keychain& keychain = daxoctl::signedInKeychain();
+    daxo::Keychain& keychain = daxoctl::signedInKeychain(context);
 
     const auto store = daxoctl::openStore(path);
-    const auto client = daxoctl::makeClient();
-    daxo::SettingsModel settings;
+    const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
-    daxo::Pipeline pipeline(*store, *client, settings, [] { return true; }, daxo::PipelinePlatform::inert(),
-                            daxo::SystemClock::instance(), scheduler);
-    daxo::SyncService sync(*client, pipeline, keychain, scheduler);
+    const auto pipeline =
+        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler);
+    daxo::SyncService sync(*client, *pipeline, keychain, scheduler);
     daxo::waitForTask(sync.syncAll());
     if (const auto error = sync.lastError())
         throw daxoctl::Failure(error->toStdString());
 
-    const daxo::Matcher& matcher = pipeline.matcher();
+    const daxo::Matcher& matcher = pipeline->matcher();
     daxoctl::out(QStringLiteral("projects %1").arg(matcher.vocabulary().projects.size()));
     daxoctl::out(QStringLiteral("contacts %1").arg(matcher.vocabulary().contacts.size()));
     daxoctl::out(QStringLiteral("companies %1").arg(matcher.vocabulary().companies.size()));

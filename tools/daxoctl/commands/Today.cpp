@@ -6,7 +6,7 @@
 
 namespace {
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
@@ -18,7 +18,7 @@ int run(const QStringList& arguments)
     daxo::Keychain keychain(std::make_unique<daxo::MemoryKeychainBackend>());
     daxo::APIClient api(daxo::ServiceConfig::fromEnvironment(), keychain);
     daxo::ManualScheduler scheduler;
-    const auto pipeline = daxoctl::makePipeline(*store, api, clock, scheduler);
+    const auto pipeline = daxoctl::makePipeline(*store, api, context.settings(), clock, scheduler);
     pipeline->refresh();
     if (const auto error = pipeline->lastError())
         throw daxoctl::Failure(error->toStdString());

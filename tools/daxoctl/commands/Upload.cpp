@@ -9,19 +9,19 @@
 
 namespace {
 
-int run(const QStringList& arguments)
+int run(daxoctl::Context& context, const QStringList& arguments)
 {
     daxoctl::Args args(arguments);
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
     const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("upload"));
-    daxo::Keychain& keychain = daxoctl::signedInKeychain();
+    daxo::Keychain& keychain = daxoctl::signedInKeychain(context);
     if (!keychain.get(daxo::Keychain::Key::deviceUuid))
         throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
 
     const auto store = daxoctl::openStore(path);
-    const auto client = daxoctl::makeClient();
+    const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
     daxo::Uploader uploader(*store, *client, keychain, scheduler);
     daxo::Uploader::Batch batch;
