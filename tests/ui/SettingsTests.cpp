@@ -11,6 +11,7 @@
 #include "ui/settings/TrackedAppsSettings.h"
 #include "ui/settings/WorkHours.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -240,6 +241,13 @@ protected:
         return texts;
     }
 
+    // What a screen reader reads for the row's name.
+    static QString spokenName(QTableWidget* table, int row)
+    {
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->tableInterface()->cellAt(row, 0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    }
+
     static inline test::DevServiceProcess* service = nullptr;
     static inline int counter = 0;
     std::unique_ptr<Keychain> keychain = test::memoryKeychain();
@@ -255,6 +263,7 @@ TEST_F(DevicesTest, MarksThisComputerAndKeepsRowsWhenTheListFails)
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(tab.table()->rowCount(), 1);
     EXPECT_EQ(nameCell(tab.table(), 0), (QStringList{QStringLiteral("Studio laptop"), QStringLiteral("this computer")}));
+    EXPECT_EQ(spokenName(tab.table(), 0), QStringLiteral("Studio laptop, this computer"));
     EXPECT_EQ(tab.table()->item(0, 1)->text(), QStringLiteral("linux"));
     EXPECT_TRUE(test::button(&tab, QStringLiteral("Revoke")));
 
@@ -271,6 +280,7 @@ TEST_F(DevicesTest, MarksThisComputerAndKeepsRowsWhenTheListFails)
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_TRUE(tab.error().isEmpty());
     EXPECT_EQ(nameCell(tab.table(), 0), QStringList{QStringLiteral("Studio laptop")});
+    EXPECT_EQ(spokenName(tab.table(), 0), QStringLiteral("Studio laptop"));
     EXPECT_EQ(tab.devices().first().uuid, self.uuid);
 }
 

@@ -126,11 +126,15 @@ void DevicesSettings::showDevices()
         auto* nameRow = new QHBoxLayout(nameCell);
         nameRow->setContentsMargins(6, 0, 6, 0);
         nameRow->addWidget(textLabel(device.name, TextStyle::body, Tone::normal, nameCell));
-        if (isThis)
-            nameRow->addWidget(textLabel(said(QStringLiteral("this Mac")), TextStyle::smallCaption,
-                                         Tone::secondary, nameCell));
+        auto* nameItem = cell(device.name);
+        if (isThis) {
+            const QString mark = said(QStringLiteral("this Mac"));
+            nameRow->addWidget(textLabel(mark, TextStyle::smallCaption, Tone::secondary, nameCell));
+            // Screen readers read the cell, not the widget drawn over it.
+            nameItem->setData(Qt::AccessibleTextRole, device.name + QStringLiteral(", ") + mark);
+        }
         nameRow->addStretch(1);
-        m_table->setItem(row, name, cell(device.name));
+        m_table->setItem(row, name, nameItem);
         m_table->setCellWidget(row, name, nameCell);
         m_table->setItem(row, platform, cell(device.platform));
         m_table->setItem(row, version, cell(device.appVersion.value_or(QString())));
