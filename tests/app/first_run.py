@@ -84,7 +84,7 @@ class Service:
 
     def devices(self):
         with sqlite3.connect("file:%s?mode=ro" % self.data, uri=True) as db:
-            return db.execute("SELECT platform, name, revokedAt FROM devices").fetchall()
+            return db.execute("SELECT platform, revokedAt FROM devices").fetchall()
 
 
 # ---- the application's accessible tree --------------------------------------
@@ -214,7 +214,7 @@ def run(app_binary, daxoctl, service_binary, seed, work):
         if not autostart:
             raise Failure("no autostart entry in " + env["XDG_CONFIG_HOME"] + "/autostart")
         devices = service.devices()
-        if len(devices) != 1 or devices[0][0] != "linux" or devices[0][2] is not None:
+        if len(devices) != 1 or devices[0][0] != "linux" or devices[0][1] is not None:
             raise Failure("the service holds devices %r, not this computer alone" % (devices,))
 
         def status():
@@ -234,9 +234,7 @@ def run(app_binary, daxoctl, service_binary, seed, work):
         open_tab(settings, "Rules")
         wait_for("the seeded rule in the Rules tab", lambda: shows_text(page(settings, "Rules"), SEEDED_RULE))
         open_tab(settings, "Devices")
-        # The "this computer" mark is a label drawn over the name's cell, out of
-        # the accessible table's reach: the name the service holds stands in.
-        wait_for("this computer in the Devices tab", lambda: shows_text(page(settings, "Devices"), devices[0][1]))
+        wait_for('"this computer" in the Devices tab', lambda: shows_text(page(settings, "Devices"), "this computer"))
 
         step("signing out brings the onboarding back")
         open_tab(settings, "Privacy & Data")
