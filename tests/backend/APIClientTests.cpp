@@ -1,6 +1,6 @@
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
-#include "support/DevService.h"
+#include "support/SeededService.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,19 +46,8 @@ ActivityBlock blockFor(const QString& folder, int i)
     return b;
 }
 
-class ApiServiceTest : public ::testing::Test {
+class ApiServiceTest : public test::SeededServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new test::DevServiceProcess;
-        service->start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
-
     std::unique_ptr<APIClient> makeClient(ServiceConfig config, std::chrono::milliseconds timeout = 10s)
     {
         return std::make_unique<APIClient>(std::move(config), keychain, APIClient::Options{timeout, &clock});
@@ -82,7 +71,6 @@ protected:
     }
     long refreshes() const { return service->requestCount("/auth/token/refresh"); }
 
-    static inline test::DevServiceProcess* service = nullptr;
     static inline int counter = 0;
     ManualClock clock;
     Keychain keychain{std::make_unique<MemoryKeychainBackend>()};

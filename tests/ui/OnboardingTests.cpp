@@ -3,7 +3,7 @@
 #include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
 #include "common/Scheduler.h"
-#include "support/DevService.h"
+#include "support/SeededService.h"
 #include "ui/AppToggles.h"
 #include "ui/onboarding/AccessibilityStep.h"
 #include "ui/onboarding/AppsStep.h"
@@ -62,19 +62,8 @@ public:
     bool grantWindows() override { return false; }
 };
 
-class OnboardingTest : public ::testing::Test {
+class OnboardingTest : public test::SeededServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new test::DevServiceProcess;
-        service->start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
-
     OnboardingTest()
     {
         const QString url = QString::fromStdString(service->url());
@@ -96,7 +85,6 @@ protected:
         return QStringLiteral("%1.%2@studio.test").arg(QString::fromLatin1(info->name()).toLower()).arg(++counter);
     }
 
-    static inline test::DevServiceProcess* service = nullptr;
     static inline int counter = 0;
     test::TempSettings settings;
     std::unique_ptr<Keychain> keychain = test::memoryKeychain();

@@ -3,7 +3,7 @@
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
 #include "capture/PlatformReads.h"
-#include "support/DevService.h"
+#include "support/SeededService.h"
 #include "ui/AppToggles.h"
 #include "ui/settings/DevicesSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -211,18 +211,8 @@ TEST(TrackedApps, OffersUncoveredRunningAppsByNameAndTrackMovesThemToOther)
     EXPECT_EQ(tab.offered().first().name, QStringLiteral("Audacity"));
 }
 
-class DevicesTest : public ::testing::Test {
+class DevicesTest : public test::SeededServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new test::DevServiceProcess;
-        service->start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
     DevicesTest()
     {
         const QString url = QString::fromStdString(service->url());
@@ -248,7 +238,6 @@ protected:
         return cell ? cell->text(QAccessible::Name) : QString();
     }
 
-    static inline test::DevServiceProcess* service = nullptr;
     static inline int counter = 0;
     std::unique_ptr<Keychain> keychain = test::memoryKeychain();
     std::unique_ptr<APIClient> api;

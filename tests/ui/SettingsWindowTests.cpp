@@ -8,7 +8,7 @@
 #include "pipeline/Pipeline.h"
 #include "services/SyncService.h"
 #include "storage/Store.h"
-#include "support/DevService.h"
+#include "support/SeededService.h"
 #include "ui/Confirmation.h"
 #include "ui/SetupWindows.h"
 #include "ui/settings/SettingsWindow.h"
@@ -50,19 +50,8 @@ QString rowValue(const QWidget* root, const QString& label)
     return QStringLiteral("<no row %1>").arg(label);
 }
 
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public test::SeededServiceTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        service = new test::DevServiceProcess;
-        service->start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
-    }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
-
     // An application over a database file, set up but not yet signed in.
     void launch(std::optional<QString> databasePath = std::nullopt)
     {
@@ -108,7 +97,6 @@ protected:
         return window;
     }
 
-    static inline test::DevServiceProcess* service = nullptr;
     QTemporaryDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
     ManualScheduler scheduler{&clock};
