@@ -25,10 +25,8 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     m_tracking = addValueRow(rows, QStringLiteral("Tracking"));
     m_accessibility = addValueRow(rows, QStringLiteral("Accessibility"));
     m_openAccessibility = pushButton(said(QStringLiteral("Open Accessibility settings")), false, this);
-    auto* openRow = new QHBoxLayout;
-    openRow->addWidget(m_openAccessibility);
-    openRow->addStretch(1);
-    rows->addRow(QString(), openRow);
+    m_openAccessibility->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    rows->addRow(QString(), m_openAccessibility);
     m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
     m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
     m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));
@@ -58,7 +56,8 @@ void StatusSection::refresh()
     setValue(m_tracking, m_state.statusLine());
     const bool granted = pipeline.accessibilityGranted();
     setValue(m_accessibility, granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
-    m_openAccessibility->setVisible(!granted);
+    // The whole row, so that no gap stays where the button was.
+    qobject_cast<QFormLayout*>(layout())->setRowVisible(m_openAccessibility, !granted);
     setValue(m_projects, QString::number(pipeline.matcher().vocabulary().projects.size()));
     const auto lastUpload = uploader.lastUploadAt();
     setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : QStringLiteral("never"));
