@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowManager.h"
+#include "capture/X11Desktop.h"
+#include "ui/Confirmation.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
 
@@ -94,7 +96,9 @@ int main(int argc, char** argv)
 
     daxo::AppState state{daxo::AppState::Options()};
     daxo::WindowManager windows;
-    daxo::ui::SetupWindows setupWindows(state, windows);
+    daxo::X11Desktop runningApplications;
+    daxo::ui::MessageBoxConfirmation confirmation;
+    daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation);
     daxo::ui::Shell shell(state, windows, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);

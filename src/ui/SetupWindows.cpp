@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/WindowManager.h"
-#include "capture/X11Desktop.h"
 #include "pipeline/Pipeline.h"
 #include "ui/Confirmation.h"
 #include "ui/onboarding/OnboardingController.h"
@@ -27,25 +26,10 @@ private:
 
 } // namespace
 
-SetupWindows::SetupWindows(AppState& state, WindowManager& windows)
-    : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)),
-      m_ownRunning(std::make_unique<X11Desktop>()), m_ownConfirmation(std::make_unique<MessageBoxConfirmation>()),
-      m_running(*m_ownRunning), m_confirmation(*m_ownConfirmation)
-{
-    registerWindows();
-}
-
 SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
                            Confirmation& confirmation)
     : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)), m_running(running),
       m_confirmation(confirmation)
-{
-    registerWindows();
-}
-
-SetupWindows::~SetupWindows() = default;
-
-void SetupWindows::registerWindows()
 {
     m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title, OnboardingWindow::size, [this] {
         return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
@@ -55,5 +39,7 @@ void SetupWindows::registerWindows()
         return new SettingsWindow(m_state, m_windows, m_running, m_confirmation);
     });
 }
+
+SetupWindows::~SetupWindows() = default;
 
 } // namespace daxo::ui

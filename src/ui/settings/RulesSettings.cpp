@@ -94,7 +94,7 @@ void RulesSettings::refresh()
 {
     const QList<MatcherRule> rules = m_sync.rules();
     const QHash<QString, QString>& names = m_pipeline.matcher().vocabulary().namesByFolder;
-    if (rules != m_shownRules || names != m_shownNames || m_table->rowCount() != rules.size())
+    if (rules != m_shownRules || names != m_shownNames)
         showRules(rules, names);
     const auto last = m_sync.lastSyncAt();
     const QString synced = last ? QStringLiteral("Synced ") + shortTime(*last) : QStringLiteral("Not synced yet");
