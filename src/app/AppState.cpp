@@ -148,7 +148,12 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     armPauseEnd();
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // Operations still waiting on the service end now, while everything
+    // they report to exists.
+    m_parts->api->close();
+}
 
 SettingsModel& AppState::settings() const { return *m_parts->settings; }
 Keychain& AppState::keychain() const { return *m_parts->keychain; }

@@ -20,6 +20,12 @@ namespace {
 using Key = Keychain::Key;
 
 const int maxBlocksPerUpload = 500;
+
+QString cancelledText()
+{
+    return QStringLiteral("The request was cancelled.");
+}
+
 // Every list of the vocabulary is asked for once, this many rows at most.
 const int pageSize = 200;
 const QString pageQuery = QStringLiteral("?limit=") + QString::number(pageSize);
@@ -116,6 +122,7 @@ APIClient::APIClient(ServiceConfig config, Keychain& keychain, Options options, 
     , m_keychain(keychain)
     , m_options(options)
     , m_network(options.network ? options.network : new QNetworkAccessManager(this))
+    , m_everyRequest(std::make_unique<RequestGroup>())
 {
     if (!m_trusted.certificates.isEmpty())
         m_tls.addCaCertificates(m_trusted.certificates);
@@ -126,7 +133,16 @@ APIClient::APIClient(ServiceConfig config, Keychain& keychain, QObject* parent)
 {
 }
 
-APIClient::~APIClient() = default;
+APIClient::~APIClient()
+{
+    close();
+}
+
+void APIClient::close()
+{
+    m_closed = true;
+    Q_EMIT m_everyRequest->abortAll();
+}
 
 QString APIClient::appVersion()
 {
@@ -147,6 +163,8 @@ QNetworkRequest APIClient::baseRequest(const QUrl& url) const
 QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QByteArray method, QByteArray body,
                                                     RequestGroup* group)
 {
+    if (m_closed)
+        throw APIError::transport(cancelledText());
     if (!m_trusted.problem.isEmpty())
         throw APIError::transport(m_trusted.problem);
     QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
@@ -154,7 +172,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
 
     // Why the request was cut short. The abort is queued so that it never
     // ends this coroutine from inside one of the handlers below.
-    enum class Cut { none, timedOut, tooLarge };
+    enum class Cut { none, timedOut, tooLarge, closed };
     Cut cut = Cut::none;
     const auto stop = [&cut, reply](Cut why) {
         if (cut != Cut::none)
@@ -197,6 +215,11 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     });
     if (group)
         connect(group, &RequestGroup::abortAll, reply, &QNetworkReply::abort);
+    // Not queued: close() must end the request before it returns.
+    connect(m_everyRequest.get(), &RequestGroup::abortAll, &idle, [&cut, reply] {
+        cut = Cut::closed;
+        reply->abort();
+    });
 
     co_await reply;
     idle.stop();
@@ -204,6 +227,8 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
 
     if (cut == Cut::timedOut)
         throw APIError::transport(QStringLiteral("The request timed out."));
+    if (cut == Cut::closed)
+        throw APIError::transport(cancelledText());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (cut == Cut::tooLarge) {
         if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))

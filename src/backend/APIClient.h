@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -65,6 +66,10 @@ public:
     QCoro::Task<wire::AppcastEntry> fetchAppcast();
     // Signs out: forgets tokens, e-mail and device uuid, keeps the device key.
     void clearCredentials();
+    // Ends every request in flight with a transport error and refuses new
+    // ones. Owners call it before they take apart what the waiting operations
+    // use, so those operations finish instead of waiting forever.
+    void close();
 
     struct Response {
         int status = 0; // 0: the answer was not HTTP
@@ -97,6 +102,8 @@ private:
     Options m_options;
     QNetworkAccessManager* m_network;
     std::optional<QFuture<RefreshOutcome>> m_refreshing;
+    std::unique_ptr<RequestGroup> m_everyRequest;
+    bool m_closed = false;
 };
 
 } // namespace daxo

@@ -7,6 +7,9 @@
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
+#include <QPointer>
+#include <stdexcept>
+
 
 namespace daxo {
 
@@ -304,11 +307,14 @@ QCoro::Task<MatcherRule> Pipeline::assign(UnattributedGroup group, std::optional
     request.source = assignSource;
     std::optional<MatcherRule> created;
     QString failure;
+    const QPointer<Pipeline> self(this);
     try {
         created = co_await m_api.createRule(request);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    if (!self)
+        throw std::runtime_error("the pipeline closed while the rule was being created");
     MatcherRule installed;
     if (created) {
         installed = *created;

@@ -433,3 +433,27 @@ TEST(HttpsServiceTest, TrustsTheServiceCertificateOnlyThroughTheCaFile)
 }
 
 } // namespace
+
+TEST_F(ApiServiceTest, ClosingEndsRequestsInFlightAndRefusesNewOnes)
+{
+    signIn(freshEmail());
+    service->stallNext("/ledger/devices/", 3000);
+    std::optional<APIError> failure;
+    auto waitFor = [&]() -> QCoro::Task<> {
+        try {
+            co_await client->listDevices();
+        } catch (const APIError& e) {
+            failure = e;
+        }
+    };
+    auto running = waitFor();
+    for (int i = 0; i < 500 && service->requestCount("/ledger/devices/") == 0; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(failure, std::nullopt);
+
+    client->close();
+    ASSERT_TRUE(failure.has_value()) << "the waiting call ends before close() returns";
+    EXPECT_EQ(failure->kind(), APIError::Kind::transport);
+    EXPECT_EQ(s(failure->text()), "The request was cancelled.");
+    EXPECT_EQ(s(failureOf(client->fetchRules()).text()), "The request was cancelled.");
+}
