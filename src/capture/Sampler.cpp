@@ -180,6 +180,13 @@ public:
         m_timer->start(firstTickMsecs);
     }
 
+    void tickNow()
+    {
+        // The timeout handler puts the interval back.
+        if (m_timer && m_timer->isActive())
+            m_timer->start(0);
+    }
+
     void halt()
     {
         if (m_timer)
@@ -244,6 +251,12 @@ void Sampler::stop()
     }
     if (onStatus)
         onStatus(SamplerStatus::stopped());
+}
+
+void Sampler::tickSoon()
+{
+    if (m_running)
+        QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->tickNow(); }, Qt::QueuedConnection);
 }
 
 void Sampler::tick()

@@ -58,6 +58,10 @@ public:
     // Reports stopped, running or not.
     void stop();
     bool isRunning() const { return m_running; }
+    // When running: a tick on the sampling thread now rather than at the end
+    // of the interval, which then starts over. For a change of what the gate
+    // says, so the status follows it at once.
+    void tickSoon();
 
     // One tick, run synchronously on the calling thread, which must be the
     // sampler's own (the main thread). Callbacks are called directly.

@@ -61,6 +61,9 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
     m_events->handler = [this](SystemEvent event) { handle(event); };
     connect(m_accessibility.get(), &AccessibilitySupport::changed, this,
             [this] { publish(m_accessibilityGranted, m_accessibility->isGranted(), &Pipeline::accessibilityGrantedChanged); });
+    // A pause that begins closes the open session now, and one that ends
+    // shows what is in front now, not after the next interval.
+    connect(&m_settings, &SettingsModel::pausedUntilChanged, m_sampler.get(), &Sampler::tickSoon);
     connect(m_refreshTimer.get(), &Timer::timeout, this, [this] {
         refresh();
         purge();

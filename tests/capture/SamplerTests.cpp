@@ -429,6 +429,27 @@ TEST_F(SamplerRunning, StartWhileRunningRestartsTheTimer)
     EXPECT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
 }
 
+TEST_F(SamplerRunning, TickSoonTicksWithoutWaitingForTheIntervalAndOnlyWhileRunning)
+{
+    sampler.start();
+    waitForStatuses(2, 3000);
+    ASSERT_EQ(statusCount(), 2u);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    sampler.tickSoon();
+    waitForStatuses(3, 4000);
+    ASSERT_EQ(statusCount(), 3u);
+    EXPECT_LT(elapsed.elapsed(), 2500) << "the interval is 5 s";
+
+    sampler.stop();
+    const size_t afterStop = events.size();
+    sampler.tickSoon();
+    QDeadlineTimer quiet(500);
+    while (!quiet.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events.size(), afterStop);
+}
+
 TEST_F(SamplerRunning, TickCutShortByStopDeliversNothing)
 {
     // A gate that stops the sampler while the tick waits for it: the tick
