@@ -133,14 +133,21 @@ protected:
         tray.waitForFinished();
     }
 
-    // The application's icon sits inside the tray's window.
-    bool iconEmbedded() const
+    // The application's icon window inside the tray's window, or none.
+    xcb_window_t embeddedIcon() const
     {
-        return display.anyBelow(display.root(), [&](xcb_window_t w) {
-            return display.wmClass(w).contains("trayer")
-                && display.anyBelow(w, [&](xcb_window_t icon) { return display.wmClass(icon).contains("daxo-activity"); });
+        xcb_window_t found = XCB_NONE;
+        display.anyBelow(display.root(), [&](xcb_window_t w) {
+            return display.wmClass(w).contains("trayer") && display.anyBelow(w, [&](xcb_window_t icon) {
+                if (!display.wmClass(icon).contains("daxo-activity"))
+                    return false;
+                found = icon;
+                return true;
+            });
         });
+        return found;
     }
+    bool iconEmbedded() const { return embeddedIcon() != XCB_NONE; }
 
     bool panelShown() const
     {
@@ -184,6 +191,27 @@ TEST_F(ActivityDesktopTest, IconInTheTrayAndASecondLaunchShowsThePanel)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return panelShown(); }, 5000));
     EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
+{
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return iconEmbedded(); }, 10000));
+    const QString icon = QString::number(embeddedIcon());
+    ASSERT_FALSE(panelShown());
+
+    // Real pointer events through the X server, as a user's click arrives.
+    QElapsedTimer clicked;
+    clicked.start();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
+                                                          QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
+                                                          QStringLiteral("1")}),
+              0);
+    ASSERT_TRUE(waitFor([&] { return panelShown(); }, 5000));
+    std::printf("click to panel shown: %lld ms\n", static_cast<long long>(clicked.elapsed()));
+
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
+    EXPECT_TRUE(waitFor([&] { return !panelShown(); }, 5000));
 }
 
 TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
