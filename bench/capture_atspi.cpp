@@ -3,6 +3,8 @@
 //   scripts/test-desktop build/bench/bench_capture_atspi
 #include "capture/AtspiReader.h"
 
+#include "RunWithQt.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -148,9 +150,5 @@ BENCHMARK(BM_OrdinaryWindowNextReads)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,8 @@
 //   scripts/test-desktop build/bench/bench_capture_wayland
 #include "capture/wayland/WlrootsDesktop.h"
 
+#include "RunWithQt.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -49,9 +51,5 @@ BENCHMARK(BM_TickReadsWlroots)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QCoreApplication>(argc, argv);
 }

@@ -8,6 +8,8 @@
 #include "capture/X11Connection.h"
 #include "capture/X11Desktop.h"
 
+#include "RunWithQt.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -149,9 +151,5 @@ BENCHMARK(BM_SamplerCpuWhileTicking)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchm
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QCoreApplication>(argc, argv);
 }

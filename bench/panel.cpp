@@ -5,6 +5,8 @@
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
 
+#include "RunWithQt.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <benchmark/benchmark.h>
@@ -115,9 +117,5 @@ BENCHMARK(BM_OpenAgain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QApplication>(argc, argv);
 }

@@ -10,6 +10,8 @@
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
+#include "RunWithQt.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -338,9 +340,5 @@ BENCHMARK(DaxoctlReplayOneDay)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QCoreApplication>(argc, argv);
 }

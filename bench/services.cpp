@@ -11,6 +11,8 @@
 #include "storage/Store.h"
 #include "support/DevService.h"
 
+#include "RunWithQt.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -125,9 +127,5 @@ BENCHMARK(SyncAllOfALargeStudio)->Unit(benchmark::kMillisecond)->Iterations(1)->
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return daxo::bench::runWithQt<QCoreApplication>(argc, argv);
 }
