@@ -43,7 +43,6 @@ public:
 
     // $XDG_CONFIG_HOME/DAXO Activity/settings.ini
     static QString defaultFilePath();
-    // The process-wide model, created on first use with the default file.
 
     // An indefinite pause ends at this moment, later than any real time.
     static QDateTime distantFuture();
