@@ -31,8 +31,8 @@ public:
 
     bool isGranted() { return canReadWindows() && isEnabled(); }
 
-    // What this desktop asks of the user before windows can be read, and the
-    // action that does it for them (AccessTrust::advice, grant).
+    // While windows cannot be read: what this desktop asks of the user, and
+    // the action that does it for them (AccessTrust::advice, grant).
     virtual std::optional<AccessAdvice> windowAdvice() = 0;
     virtual bool grantWindows() = 0;
 
@@ -58,7 +58,11 @@ public:
     bool canReadWindows() override;
     bool isEnabled() const override { return m_enabled; }
     bool setEnabled(bool on) override;
-    std::optional<AccessAdvice> windowAdvice() override { return m_windows->advice(); }
+    // Asks the desktop only while its windows are known to be unreadable.
+    std::optional<AccessAdvice> windowAdvice() override
+    {
+        return m_windowsReadable ? std::nullopt : m_windows->advice();
+    }
     bool grantWindows() override;
 
 private Q_SLOTS:
