@@ -51,12 +51,14 @@ QCoro::Task<> SyncService::syncAll()
     const QPointer<SyncService> self(this);
     std::optional<QString> failure;
     try {
+        const quint64 fetch = ++m_vocabularyFetches;
         const Vocabulary vocabulary = co_await m_api.fetchVocabulary();
-        if (self) {
-            m_pipeline.update(vocabulary);
-            publish(this, m_projects, vocabulary.projects, &SyncService::projectsChanged);
-            co_await syncRules();
-        }
+        // A sync started since then reports instead: this answer may be older than its.
+        if (!self || fetch != m_vocabularyFetches)
+            co_return;
+        m_pipeline.update(vocabulary);
+        publish(this, m_projects, vocabulary.projects, &SyncService::projectsChanged);
+        co_await syncRules();
     } catch (const APIError& e) {
         failure = e.text();
     } catch (const std::exception& e) {
@@ -78,8 +80,11 @@ QCoro::Task<> SyncService::syncAll()
 QCoro::Task<> SyncService::syncRules()
 {
     const QPointer<SyncService> self(this);
+    const quint64 fetch = ++m_rulesFetches;
     const QList<MatcherRule> rules = co_await m_api.fetchRules();
-    if (!self)
+    // Answers can arrive out of order; one overtaken by a newer fetch would
+    // bring back, say, a rule deleted in between.
+    if (!self || fetch != m_rulesFetches)
         co_return;
     publish(this, m_rules, rules, &SyncService::rulesChanged);
     m_pipeline.update(rules);

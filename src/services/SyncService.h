@@ -83,6 +83,9 @@ private:
     std::optional<QDateTime> m_lastSyncAt;
     std::optional<QString> m_lastError;
     int m_failures = 0;
+    // Fetches started so far: only the answer of the newest one is installed.
+    quint64 m_vocabularyFetches = 0;
+    quint64 m_rulesFetches = 0;
 };
 
 } // namespace daxo

@@ -129,6 +129,19 @@ TEST_F(SyncServiceTest, DeletingARuleReloadsTheRulesAndOfflineLeavesThemAsTheyWe
     EXPECT_EQ(sync.lastError(), QStringLiteral("HTTP 503: offline")) << "a deletion does not clear the error";
 }
 
+TEST_F(SyncServiceTest, AnOlderFetchAnsweringLastDoesNotUndoANewerOne)
+{
+    // The first fetch is answered late, with a list from before the seeded rule.
+    service().failNext(rulesPath, 200, "[]", 1, 500);
+    const long before = service().requestCount(rulesPath);
+    QCoro::Task<> older = sync.syncRules();
+    ASSERT_TRUE(test::waitUntil([&] { return service().requestCount(rulesPath) == before + 1; }));
+    waitForTask(sync.syncRules());
+    waitForTask(std::move(older));
+    EXPECT_EQ(ruleIds(sync.rules()), QStringList{QStringLiteral("R-SEED")});
+    EXPECT_EQ(ruleIds(pipeline.matcher().rules()), QStringList{QStringLiteral("R-SEED")});
+}
+
 TEST_F(SyncServiceTest, SignedOutNothingHappens)
 {
     api.clearCredentials();

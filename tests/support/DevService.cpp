@@ -214,10 +214,15 @@ DevServiceProcess::LedgerCounts DevServiceProcess::ledgerCounts() const
     return {s["ledgerRows"].get<long>(), s["distinctBlocks"].get<long>()};
 }
 
-void DevServiceProcess::failNext(const std::string& path, int status, const std::string& body, int count) const
+void DevServiceProcess::failNext(const std::string& path, int status, const std::string& body, int count,
+                                 int stallMs) const
 {
-    postControl("/__test/fail",
-                nlohmann::json{{"path", path}, {"status", status}, {"body", body}, {"count", count}}.dump());
+    postControl("/__test/fail", nlohmann::json{{"path", path},
+                                               {"status", status},
+                                               {"body", body},
+                                               {"count", count},
+                                               {"stallMs", stallMs}}
+                                    .dump());
 }
 
 void DevServiceProcess::stallNext(const std::string& path, int stallMs, int count) const

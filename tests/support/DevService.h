@@ -52,8 +52,9 @@ public:
         long distinctBlocks = 0;
     };
     LedgerCounts ledgerCounts() const;
-    // The next `count` requests to `path` (any method) get this answer.
-    void failNext(const std::string& path, int status, const std::string& body, int count = 1) const;
+    // The next `count` requests to `path` (any method) get this answer,
+    // after `stallMs`.
+    void failNext(const std::string& path, int status, const std::string& body, int count = 1, int stallMs = 0) const;
     void stallNext(const std::string& path, int stallMs, int count = 1) const;
     // Ends an injected failure or stall early: the service is back.
     void clearFailures(const std::string& path) const;
