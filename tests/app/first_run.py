@@ -233,8 +233,11 @@ def run(app_binary, daxoctl, service_binary, seed, work):
         settings = wait_for("the settings window", lambda: window(SETTINGS))
         open_tab(settings, "Rules")
         wait_for("the seeded rule in the Rules tab", lambda: shows_text(page(settings, "Rules"), SEEDED_RULE))
+        # Each row's button is found by browsing, not only by Tab.
+        wait_for('"Delete" in the Rules tab', lambda: find("Delete", ("push button",), page(settings, "Rules")))
         open_tab(settings, "Devices")
         wait_for('"this computer" in the Devices tab', lambda: shows_text(page(settings, "Devices"), "this computer"))
+        wait_for('"Revoke" in the Devices tab', lambda: find("Revoke", ("push button",), page(settings, "Devices")))
 
         step("signing out brings the onboarding back")
         open_tab(settings, "Privacy & Data")

@@ -7,6 +7,7 @@
 #include "ui/AppToggles.h"
 #include "ui/settings/DevicesSettings.h"
 #include "ui/settings/GeneralSettings.h"
+#include "ui/settings/RowTable.h"
 #include "ui/settings/RulesSettings.h"
 #include "ui/settings/TrackedAppsSettings.h"
 #include "ui/settings/WorkHours.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QGroupBox>
-#include <QTableWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -222,20 +222,16 @@ protected:
         waitForTask(api->verifyOTP(email, QString::fromStdString(service->waitForOtp(email.toStdString()))));
     }
 
-    // The row's name, and the words beside it.
-    static QStringList nameCell(QTableWidget* table, int row)
+    // The row's name and the words beside it, as shown and as a screen reader reads them.
+    static std::pair<QStringList, QStringList> nameCell(RowTable* table, int row)
     {
-        QStringList texts;
-        for (QLabel* label : table->cellWidget(row, 0)->findChildren<QLabel*>())
-            texts << label->text();
-        return texts;
-    }
-
-    // What a screen reader reads for the row's name.
-    static QString spokenName(QTableWidget* table, int row)
-    {
-        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(table)->tableInterface()->cellAt(row, 0);
-        return cell ? cell->text(QAccessible::Name) : QString();
+        QStringList shown;
+        QStringList spoken;
+        for (QLabel* label : table->cell(row, 0)->findChildren<QLabel*>()) {
+            shown << label->text();
+            spoken << QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        }
+        return {shown, spoken};
     }
 
     static inline int counter = 0;
@@ -251,9 +247,9 @@ TEST_F(DevicesTest, MarksThisComputerAndKeepsRowsWhenTheListFails)
     tab.show();
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(tab.table()->rowCount(), 1);
-    EXPECT_EQ(nameCell(tab.table(), 0), (QStringList{QStringLiteral("Studio laptop"), QStringLiteral("this computer")}));
-    EXPECT_EQ(spokenName(tab.table(), 0), QStringLiteral("Studio laptop, this computer"));
-    EXPECT_EQ(tab.table()->item(0, 1)->text(), QStringLiteral("linux"));
+    const QStringList marked{QStringLiteral("Studio laptop"), QStringLiteral("this computer")};
+    EXPECT_EQ(nameCell(tab.table(), 0), std::pair(marked, marked));
+    EXPECT_EQ(qobject_cast<QLabel*>(tab.table()->cell(0, 1))->text(), QStringLiteral("linux"));
     EXPECT_TRUE(test::button(&tab, QStringLiteral("Revoke")));
 
     service->failNext("/ledger/devices/", 500, "busy");
@@ -268,8 +264,8 @@ TEST_F(DevicesTest, MarksThisComputerAndKeepsRowsWhenTheListFails)
     test::button(&tab, QStringLiteral("Refresh"))->click();
     ASSERT_TRUE(loaded.wait(5000));
     EXPECT_TRUE(tab.error().isEmpty());
-    EXPECT_EQ(nameCell(tab.table(), 0), QStringList{QStringLiteral("Studio laptop")});
-    EXPECT_EQ(spokenName(tab.table(), 0), QStringLiteral("Studio laptop"));
+    const QStringList plain{QStringLiteral("Studio laptop")};
+    EXPECT_EQ(nameCell(tab.table(), 0), std::pair(plain, plain));
     EXPECT_EQ(tab.devices().first().uuid, self.uuid);
 }
 
@@ -284,7 +280,7 @@ TEST_F(DevicesTest, RevokeReloadsAndShowsRevoked)
     ASSERT_TRUE(loaded.wait(5000));
     ASSERT_EQ(tab.devices().size(), 1);
     EXPECT_TRUE(tab.devices().first().revokedAt.has_value());
-    auto* revoked = qobject_cast<QLabel*>(tab.table()->cellWidget(0, 4));
+    auto* revoked = qobject_cast<QLabel*>(tab.table()->cell(0, 4));
     ASSERT_TRUE(revoked);
     EXPECT_EQ(revoked->text(), QStringLiteral("Revoked"));
 }

@@ -11,11 +11,13 @@
 #include "support/SeededService.h"
 #include "ui/Confirmation.h"
 #include "ui/SetupWindows.h"
+#include "ui/settings/RowTable.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace daxo;
@@ -157,25 +159,29 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     signIn();
     SettingsWindow* window = openSettings();
     window->setCurrentIndex(2);
-    auto* table = test::findNamed<QTableWidget>(window, QStringLiteral("Rules"));
+    auto* table = test::findNamed<RowTable>(window, QStringLiteral("Rules"));
     ASSERT_NE(table, nullptr);
+    const auto text = [&](int row, int column) { return qobject_cast<QLabel*>(table->cell(row, column))->text(); };
     test::button(window, QStringLiteral("Refresh"))->click();
     ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
-    const QStringList seeded{table->item(0, 0)->text(), table->item(0, 1)->text(), table->item(0, 2)->text(),
-                             table->item(0, 3)->text()};
+    const QStringList seeded{text(0, 0), text(0, 1), text(0, 2), text(0, 3)};
     EXPECT_EQ(seeded, (QStringList{"domain", "harbor.example", "Harbor Loft", "review"}));
 
     waitForTask(state->api().createRule(
         {MatcherRule::Kind::PathPrefix, QStringLiteral("/srv/pinterest"), std::nullopt, QStringLiteral("assign")}));
     test::button(window, QStringLiteral("Refresh"))->click();
     ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 2; }));
-    const int added = table->item(0, 1)->text() == QStringLiteral("/srv/pinterest") ? 0 : 1;
-    EXPECT_EQ(table->item(added, 0)->text(), QStringLiteral("path prefix"));
-    EXPECT_EQ(table->item(added, 2)->text(), QStringLiteral("Ignore"));
+    const int added = text(0, 1) == QStringLiteral("/srv/pinterest") ? 0 : 1;
+    EXPECT_EQ(text(added, 0), QStringLiteral("path prefix"));
+    EXPECT_EQ(text(added, 2), QStringLiteral("Ignore"));
 
-    qobject_cast<QAbstractButton*>(table->cellWidget(added, 4))->click();
+    // The button is a control of its own, found by its name as a screen reader would.
+    auto* remove = qobject_cast<QAbstractButton*>(table->cell(added, 4));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), QStringLiteral("Delete"));
+    remove->click();
     ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
-    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("harbor.example"));
+    EXPECT_EQ(text(0, 1), QStringLiteral("harbor.example"));
     EXPECT_EQ(waitForTask(state->api().fetchRules()).size(), 1);
 }
 

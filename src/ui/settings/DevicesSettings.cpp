@@ -4,29 +4,15 @@
 #include "ui/Formats.h"
 #include "ui/Widgets.h"
 #include "ui/Words.h"
+#include "ui/settings/RowTable.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace daxo::ui {
-
-namespace {
-
-enum Column { name, platform, version, lastSeen, action, columnCount };
-
-QTableWidgetItem* cell(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    return item;
-}
-
-} // namespace
 
 DevicesSettings::DevicesSettings(APIClient& api, Keychain& keychain, QWidget* parent)
     : QWidget(parent), m_api(api), m_keychain(keychain)
@@ -37,18 +23,13 @@ DevicesSettings::DevicesSettings(APIClient& api, Keychain& keychain, QWidget* pa
     column->addWidget(textLabel(QStringLiteral("Devices that can send activity blocks to your DAXO account. "
                                                "Revoking one stops its uploads immediately."),
                                 TextStyle::caption, Tone::secondary, this));
-    m_table = new QTableWidget(0, columnCount, this);
-    m_table->setAccessibleName(QStringLiteral("Devices"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Platform"),
-                                        QStringLiteral("Version"), QStringLiteral("Last seen"), QString()});
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    auto* header = m_table->horizontalHeader();
-    header->setSectionResizeMode(name, QHeaderView::Stretch);
-    header->setSectionResizeMode(lastSeen, QHeaderView::Stretch);
-    m_table->setColumnWidth(platform, 70);
-    m_table->setColumnWidth(version, 70);
-    m_table->setColumnWidth(action, 80);
+    m_table = new RowTable(QStringLiteral("Devices"),
+                           {{QStringLiteral("Name"), 0, 1},
+                            {QStringLiteral("Platform"), 60},
+                            {QStringLiteral("Version"), 60},
+                            {QStringLiteral("Last seen"), 0, 1},
+                            {QString(), 70}},
+                           this);
     column->addWidget(m_table, 1);
     m_error = textLabel(QString(), TextStyle::caption, Tone::error, this);
     m_error->hide();
@@ -118,38 +99,31 @@ QCoro::Task<> DevicesSettings::revoke(QString uuid)
 void DevicesSettings::showDevices()
 {
     const std::optional<QString> thisDevice = m_keychain.get(Keychain::Key::deviceUuid);
-    m_table->setRowCount(int(m_devices.size()));
-    for (int row = 0; row < m_devices.size(); ++row) {
-        const wire::DeviceOut& device = m_devices[row];
-        const bool isThis = thisDevice && device.uuid == *thisDevice;
+    QList<QList<QWidget*>> rows;
+    for (const wire::DeviceOut& device : m_devices) {
         auto* nameCell = new QWidget;
         auto* nameRow = new QHBoxLayout(nameCell);
-        nameRow->setContentsMargins(6, 0, 6, 0);
-        nameRow->addWidget(textLabel(device.name, TextStyle::body, Tone::normal, nameCell));
-        auto* nameItem = cell(device.name);
-        if (isThis) {
-            const QString mark = said(QStringLiteral("this Mac"));
-            nameRow->addWidget(textLabel(mark, TextStyle::smallCaption, Tone::secondary, nameCell));
-            // Screen readers read the cell, not the widget drawn over it.
-            nameItem->setData(Qt::AccessibleTextRole, device.name + QStringLiteral(", ") + mark);
-        }
+        nameRow->setContentsMargins(0, 0, 0, 0);
+        nameRow->addWidget(RowTable::textCell(device.name, nameCell));
+        if (thisDevice && device.uuid == *thisDevice)
+            nameRow->addWidget(
+                textLabel(said(QStringLiteral("this Mac")), TextStyle::smallCaption, Tone::secondary, nameCell));
         nameRow->addStretch(1);
-        m_table->setItem(row, name, nameItem);
-        m_table->setCellWidget(row, name, nameCell);
-        m_table->setItem(row, platform, cell(device.platform));
-        m_table->setItem(row, version, cell(device.appVersion.value_or(QString())));
-        m_table->setItem(row, lastSeen,
-                         cell(device.lastSeenAt ? abbreviatedDateTime(*device.lastSeenAt) : QString()));
+        QWidget* action = nullptr;
         if (device.revokedAt) {
-            auto* revoked = textLabel(QStringLiteral("Revoked"), TextStyle::body, Tone::secondary);
-            m_table->setCellWidget(row, action, revoked);
+            action = textLabel(QStringLiteral("Revoked"), TextStyle::body, Tone::secondary);
         } else {
             auto* button = pushButton(QStringLiteral("Revoke"));
             button->setAccessibleDescription(device.name);
             connect(button, &QPushButton::clicked, this, [this, uuid = device.uuid] { revoke(uuid); });
-            m_table->setCellWidget(row, action, button);
+            action = button;
         }
+        rows.append({nameCell, RowTable::textCell(device.platform),
+                     RowTable::textCell(device.appVersion.value_or(QString())),
+                     RowTable::textCell(device.lastSeenAt ? abbreviatedDateTime(*device.lastSeenAt) : QString()),
+                     action});
     }
+    m_table->setRows(rows);
 }
 
 } // namespace daxo::ui

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QLabel;
-class QTableWidget;
 
 namespace daxo {
 
@@ -15,13 +14,15 @@ class Keychain;
 
 namespace ui {
 
+class RowTable;
+
 // The devices of the account, this computer marked; any can be revoked.
 class DevicesSettings : public QWidget {
     Q_OBJECT
 public:
     DevicesSettings(APIClient& api, Keychain& keychain, QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    RowTable* table() const { return m_table; }
     const QList<wire::DeviceOut>& devices() const { return m_devices; }
     QString error() const;
 
@@ -45,7 +46,7 @@ private:
     QList<wire::DeviceOut> m_devices;
     // Loads started before the tab was last hidden are dropped when they end.
     int m_generation = 0;
-    QTableWidget* m_table;
+    RowTable* m_table;
     QLabel* m_error;
 };
 

@@ -4,30 +4,14 @@
 #include "services/SyncService.h"
 #include "ui/Formats.h"
 #include "ui/Widgets.h"
+#include "ui/settings/RowTable.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace daxo::ui {
-
-namespace {
-
-enum Column { kind, pattern, project, source, action, columnCount };
-
-QTableWidgetItem* cell(const QString& text)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setToolTip(text);
-    return item;
-}
-
-} // namespace
 
 QString ruleKindText(MatcherRule::Kind kind)
 {
@@ -50,20 +34,13 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
     column->addWidget(textLabel(QStringLiteral("Rules are what DAXO learned from your Assign choices and your "
                                                "reviews at /time. They match first, at full confidence."),
                                 TextStyle::caption, Tone::secondary, this));
-    m_table = new QTableWidget(0, columnCount, this);
-    m_table->setAccessibleName(QStringLiteral("Rules"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Kind"), QStringLiteral("Pattern"), QStringLiteral("Project"),
-                                        QStringLiteral("Source"), QString()});
-    m_table->verticalHeader()->hide();
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setWordWrap(false);
-    m_table->setTextElideMode(Qt::ElideMiddle);
-    auto* header = m_table->horizontalHeader();
-    header->setSectionResizeMode(pattern, QHeaderView::Stretch);
-    header->setSectionResizeMode(project, QHeaderView::Stretch);
-    m_table->setColumnWidth(kind, 90);
-    m_table->setColumnWidth(source, 60);
-    m_table->setColumnWidth(action, 70);
+    m_table = new RowTable(QStringLiteral("Rules"),
+                           {{QStringLiteral("Kind"), 80},
+                            {QStringLiteral("Pattern"), 0, 3},
+                            {QStringLiteral("Project"), 0, 2},
+                            {QStringLiteral("Source"), 50},
+                            {QString(), 60}},
+                           this);
     column->addWidget(m_table, 1);
 
     auto* row = new QHBoxLayout;
@@ -106,18 +83,15 @@ void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QStri
 {
     m_shownRules = rules;
     m_shownNames = names;
-    m_table->setRowCount(int(rules.size()));
-    for (int row = 0; row < rules.size(); ++row) {
-        const MatcherRule& rule = rules[row];
-        m_table->setItem(row, kind, cell(ruleKindText(rule.kind)));
-        m_table->setItem(row, pattern, cell(rule.pattern));
-        m_table->setItem(row, project, cell(ruleProjectText(rule, names)));
-        m_table->setItem(row, source, cell(rule.source));
+    QList<QList<QWidget*>> rows;
+    for (const MatcherRule& rule : rules) {
         auto* remove = pushButton(QStringLiteral("Delete"));
         remove->setAccessibleDescription(rule.pattern);
         connect(remove, &QPushButton::clicked, this, [this, rule] { m_sync.deleteRule(rule); });
-        m_table->setCellWidget(row, action, remove);
+        rows.append({RowTable::textCell(ruleKindText(rule.kind)), RowTable::textCell(rule.pattern),
+                     RowTable::textCell(ruleProjectText(rule, names)), RowTable::textCell(rule.source), remove});
     }
+    m_table->setRows(rows);
 }
 
 } // namespace daxo::ui

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QLabel;
-class QTableWidget;
 
 namespace daxo {
 
@@ -15,6 +14,8 @@ class Pipeline;
 class SyncService;
 
 namespace ui {
+
+class RowTable;
 
 // The Kind column: the wire word with spaces ("path prefix").
 QString ruleKindText(MatcherRule::Kind kind);
@@ -28,7 +29,7 @@ class RulesSettings : public QWidget {
 public:
     RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    RowTable* table() const { return m_table; }
 
 private:
     void refresh();
@@ -40,7 +41,7 @@ private:
     // What the table shows, so that unrelated changes do not rebuild it.
     QList<MatcherRule> m_shownRules;
     QHash<QString, QString> m_shownNames;
-    QTableWidget* m_table;
+    RowTable* m_table;
     QLabel* m_synced;
 };
 

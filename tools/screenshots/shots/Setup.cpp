@@ -6,8 +6,11 @@
 #include "app/WindowManager.h"
 #include "backend/Keychain.h"
 #include "capture/PlatformReads.h"
+#include "matching/MatcherRule.h"
+#include "matching/Vocabulary.h"
 #include "pipeline/Pipeline.h"
 #include "storage/SettingsModel.h"
+#include "storage/Store.h"
 #include "ui/Confirmation.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
@@ -44,6 +47,34 @@ public:
     void finishOnboarding() override {}
 };
 
+// Two projects and the rules learned for them, cached as a sync leaves them.
+void seedRules(const QString& databasePath)
+{
+    Vocabulary vocabulary;
+    vocabulary.projects = {{QStringLiteral("p-harbor"), QStringLiteral("Harbor Loft"), std::nullopt},
+                           {QStringLiteral("p-hartley"), QStringLiteral("Hartley Residence"), std::nullopt}};
+    const auto rule = [](MatcherRule::Kind kind, const char* pattern, std::optional<QString> folder,
+                         const char* source) {
+        MatcherRule made;
+        made.uuid = QString::fromUtf8(pattern);
+        made.kind = kind;
+        made.pattern = QString::fromUtf8(pattern);
+        made.folderUuid = std::move(folder);
+        made.source = QString::fromUtf8(source);
+        return made;
+    };
+    const QList<MatcherRule> rules{
+        rule(MatcherRule::Kind::Domain, "harbor.example", QStringLiteral("p-harbor"), "review"),
+        rule(MatcherRule::Kind::PathPrefix, "/home/ana/Projects/Hartley Residence/Drawings/Construction set",
+             QStringLiteral("p-hartley"), "assign"),
+        rule(MatcherRule::Kind::Document, "Hartley kitchen elevations.odg", QStringLiteral("p-hartley"), "assign"),
+        rule(MatcherRule::Kind::App, "org.audacityteam.Audacity", std::nullopt, "assign"),
+    };
+    Store store(databasePath);
+    store.setValue(toJson(vocabulary), QStringLiteral("vocabulary"));
+    store.setValue(toJson(rules), QStringLiteral("rules"));
+}
+
 // Built on first use, once the application object exists, and kept.
 struct Sample {
     QTemporaryDir dir;
@@ -59,7 +90,8 @@ struct Sample {
         options.settingsPath = dir.filePath(QStringLiteral("settings.ini"));
         options.loginItem = LoginItem(dir.filePath(QStringLiteral("autostart/daxo-activity.desktop")));
         SettingsModel(options.settingsPath, options.loginItem, SystemClock::instance()).setOnboardingComplete(true);
-        options.databasePath = QStringLiteral(":memory:");
+        options.databasePath = dir.filePath(QStringLiteral("activity.sqlite"));
+        seedRules(*options.databasePath);
         options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
                            std::nullopt};
         auto keychain = std::make_unique<MemoryKeychainBackend>();
@@ -112,6 +144,7 @@ QWidget* onboardingStep(int step)
 
 const screenshots::Registration settingsGeneral{{QStringLiteral("settings-general"), [] { return settingsTab(0); }}};
 const screenshots::Registration settingsApps{{QStringLiteral("settings-tracked-apps"), [] { return settingsTab(1); }}};
+const screenshots::Registration settingsRules{{QStringLiteral("settings-rules"), [] { return settingsTab(2); }}};
 const screenshots::Registration settingsPrivacy{{QStringLiteral("settings-privacy"), [] { return settingsTab(4); }}};
 const screenshots::Registration welcome{{QStringLiteral("onboarding-sign-in"), [] { return onboardingStep(0); }}};
 const screenshots::Registration privacy{{QStringLiteral("onboarding-privacy"), [] { return onboardingStep(1); }}};
