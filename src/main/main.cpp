@@ -5,6 +5,7 @@
 #include "app/WindowManager.h"
 #include "capture/X11Desktop.h"
 #include "ui/Confirmation.h"
+#include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(DAXO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("app.daxo.Activity"));
     QApplication::setQuitOnLastWindowClosed(false);
+    daxo::ui::installScrollAreaAccessibility();
 
     daxo::TerminationSignals signals;
     daxo::ActivityBus bus(QDBusConnection::sessionBus());
