@@ -43,6 +43,28 @@ QLabel* textLabel(const QString& text, TextStyle style, Tone tone, QWidget* pare
     return label;
 }
 
+namespace {
+
+template<typename Widget>
+void showTextOn(Widget* widget, const QString& text)
+{
+    widget->setText(text);
+    widget->setAccessibleName(text);
+    widget->setVisible(!text.isEmpty());
+}
+
+} // namespace
+
+void showText(QLabel* label, const QString& text)
+{
+    showTextOn(label, text);
+}
+
+void showText(QAbstractButton* button, const QString& text)
+{
+    showTextOn(button, text);
+}
+
 void setTone(QWidget* widget, Tone tone)
 {
     QPalette palette = widget->palette();

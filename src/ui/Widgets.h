@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QCheckBox;
 class QIcon;
 class QLabel;
@@ -26,6 +27,10 @@ QLabel* titleLabel(const QString& text, QWidget* parent = nullptr);
 QLabel* textLabel(const QString& text, TextStyle style = TextStyle::body, Tone tone = Tone::normal,
                   QWidget* parent = nullptr);
 void setTone(QWidget* widget, Tone tone);
+// Changes what a label or button reads, to screen readers as well; an empty
+// text hides it.
+void showText(QLabel* label, const QString& text);
+void showText(QAbstractButton* button, const QString& text);
 void setTextStyle(QWidget* widget, TextStyle style);
 
 // A prominent button is the default action of its window.

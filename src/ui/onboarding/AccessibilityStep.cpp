@@ -22,6 +22,7 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addWidget(textLabel(accessibilityInstruction(), TextStyle::callout, Tone::normal, this));
 
     m_advice = textLabel(QString(), TextStyle::callout, Tone::normal, this);
+    m_advice->hide();
     column->addWidget(m_advice);
     m_grant = pushButton(QString(), false, this);
     column->addWidget(m_grant, 0, Qt::AlignLeft);
@@ -80,22 +81,17 @@ void AccessibilityStep::hideEvent(QHideEvent* event)
 void AccessibilityStep::turnOn()
 {
     const bool on = m_support.setEnabled(true);
-    m_note->setText(on ? QStringLiteral("Accessibility is on. Restart your browsers so that they offer page "
-                                        "addresses.")
-                       : QStringLiteral("The desktop did not turn accessibility on. Turn it on in your desktop's "
-                                        "accessibility settings, then restart your browsers."));
-    m_note->setAccessibleName(m_note->text());
-    m_note->show();
+    showText(m_note, on ? QStringLiteral("Accessibility is on. Restart your browsers so that they offer page "
+                                         "addresses.")
+                        : QStringLiteral("The desktop did not turn accessibility on. Turn it on in your desktop's "
+                                         "accessibility settings, then restart your browsers."));
     check();
 }
 
 void AccessibilityStep::grantWindows()
 {
     if (!m_support.grantWindows()) {
-        const QString text = QStringLiteral("The desktop did not allow it. Try again from its own settings.");
-        m_note->setText(text);
-        m_note->setAccessibleName(text);
-        m_note->show();
+        showText(m_note, QStringLiteral("The desktop did not allow it. Try again from its own settings."));
     }
     check();
 }
@@ -112,15 +108,9 @@ void AccessibilityStep::showAdvice()
 {
     const std::optional<AccessAdvice> advice = m_support.windowAdvice();
     const QString text = advice ? advice->text : QString();
-    if (m_advice->text() != text) {
-        m_advice->setText(text);
-        m_advice->setAccessibleName(text);
-    }
-    m_advice->setVisible(!text.isEmpty());
-    const QString action = advice ? advice->action : QString();
-    m_grant->setText(action);
-    m_grant->setAccessibleName(action);
-    m_grant->setVisible(!action.isEmpty());
+    if (m_advice->text() != text)
+        showText(m_advice, text);
+    showText(m_grant, advice ? advice->action : QString());
 }
 
 void AccessibilityStep::showState(bool granted)

@@ -111,9 +111,7 @@ void SignInStep::refresh()
     m_codeRow->setVisible(sent);
     m_verify->setEnabled(m_code->text().size() >= shortestCode && !busy);
     m_busy->setVisible(busy);
-    m_error->setText(m_flow.error());
-    m_error->setAccessibleName(m_flow.error());
-    m_error->setVisible(!m_flow.error().isEmpty());
+    showText(m_error, m_flow.error());
     if (sent && !m_code->hasFocus() && isVisible())
         m_code->setFocus();
 }

@@ -72,14 +72,9 @@ QCoro::Task<> DevicesSettings::load()
     }
     if (!self || generation != m_generation)
         co_return;
-    if (devices) {
+    if (devices)
         m_devices = *devices;
-        m_error->clear();
-    } else {
-        m_error->setText(failure);
-    }
-    m_error->setAccessibleName(m_error->text());
-    m_error->setVisible(!m_error->text().isEmpty());
+    showText(m_error, failure);
     showDevices();
     Q_EMIT loaded();
 }

@@ -124,14 +124,13 @@ GeneralSettings::GeneralSettings(SettingsModel& settings, QWidget* status, QWidg
 
 void GeneralSettings::setLaunchAtLogin(bool on)
 {
+    QString failure;
     try {
         m_settings.setLaunchAtLogin(on);
-        m_loginError->clear();
     } catch (const LoginItemError& error) {
-        m_loginError->setText(error.message());
+        failure = error.message();
     }
-    m_loginError->setAccessibleName(m_loginError->text());
-    m_loginError->setVisible(!m_loginError->text().isEmpty());
+    showText(m_loginError, failure);
     refresh();
 }
 

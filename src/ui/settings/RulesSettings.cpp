@@ -74,9 +74,7 @@ void RulesSettings::refresh()
     if (rules != m_shownRules || names != m_shownNames)
         showRules(rules, names);
     const auto last = m_sync.lastSyncAt();
-    const QString synced = last ? QStringLiteral("Synced ") + shortTime(*last) : QStringLiteral("Not synced yet");
-    m_synced->setText(synced);
-    m_synced->setAccessibleName(synced);
+    showText(m_synced, last ? QStringLiteral("Synced ") + shortTime(*last) : QStringLiteral("Not synced yet"));
 }
 
 void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QString, QString>& names)

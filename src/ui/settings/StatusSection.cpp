@@ -65,9 +65,7 @@ void StatusSection::refresh()
     // The first failure that is there: sync, then upload, then the pipeline.
     const QString error =
         m_state.sync().lastError().value_or(uploader.lastError().value_or(pipeline.lastError().value_or(QString())));
-    m_error->setText(error);
-    m_error->setAccessibleName(error);
-    m_error->setVisible(!error.isEmpty());
+    showText(m_error, error);
 }
 
 } // namespace daxo::ui
