@@ -100,9 +100,12 @@ void DevicesSettings::showDevices()
         auto* nameRow = new QHBoxLayout(nameCell);
         nameRow->setContentsMargins(0, 0, 0, 0);
         nameRow->addWidget(RowTable::textCell(device.name, nameCell));
-        if (thisDevice && device.uuid == *thisDevice)
-            nameRow->addWidget(
-                textLabel(said(QStringLiteral("this Mac")), TextStyle::smallCaption, Tone::secondary, nameCell));
+        if (thisDevice && device.uuid == *thisDevice) {
+            QLabel* mark =
+                textLabel(said(QStringLiteral("this Mac")), TextStyle::smallCaption, Tone::secondary, nameCell);
+            mark->setWordWrap(false);
+            nameRow->addWidget(mark);
+        }
         nameRow->addStretch(1);
         QWidget* action = nullptr;
         if (device.revokedAt) {

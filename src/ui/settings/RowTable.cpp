@@ -44,7 +44,6 @@ RowTable::RowTable(const QString& name, const QList<Column>& columns, QWidget* p
 {
     setAccessibleName(name);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBackgroundRole(QPalette::Base);
     setRows({});
 }

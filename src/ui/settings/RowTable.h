@@ -9,10 +9,10 @@ class QLabel;
 
 namespace daxo::ui {
 
-// Rows of plain widgets under column headings, scrolling when long. A table
-// view draws its buttons over cells and screen readers list only the cells,
-// so its buttons could not be found; here every label and button is a
-// control of its own, reached by browsing as well as by Tab.
+// Rows of plain widgets under column headings, scrolling when they do not
+// fit. A table view draws its buttons over cells and screen readers list only
+// the cells, so its buttons could not be found; here every label and button
+// is a control of its own, reached by browsing as well as by Tab.
 class RowTable : public QScrollArea {
     Q_OBJECT
 public:
