@@ -4,7 +4,6 @@
 #include <QScrollArea>
 #include <QString>
 
-class QGridLayout;
 class QLabel;
 
 namespace daxo::ui {
