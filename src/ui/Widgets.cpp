@@ -45,11 +45,15 @@ QLabel* textLabel(const QString& text, TextStyle style, Tone tone, QWidget* pare
 
 namespace {
 
+// An unchanged text is left alone, so polling callers do not make screen
+// readers announce it again.
 template<typename Widget>
 void showTextOn(Widget* widget, const QString& text)
 {
-    widget->setText(text);
-    widget->setAccessibleName(text);
+    if (widget->text() != text) {
+        widget->setText(text);
+        widget->setAccessibleName(text);
+    }
     widget->setVisible(!text.isEmpty());
 }
 

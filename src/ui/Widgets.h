@@ -28,7 +28,7 @@ QLabel* textLabel(const QString& text, TextStyle style = TextStyle::body, Tone t
                   QWidget* parent = nullptr);
 void setTone(QWidget* widget, Tone tone);
 // Changes what a label or button reads, to screen readers as well; an empty
-// text hides it.
+// text hides it. Calling it with the text it shows changes nothing.
 void showText(QLabel* label, const QString& text);
 void showText(QAbstractButton* button, const QString& text);
 void setTextStyle(QWidget* widget, TextStyle style);

@@ -22,7 +22,6 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addWidget(textLabel(accessibilityInstruction(), TextStyle::callout, Tone::normal, this));
 
     m_advice = textLabel(QString(), TextStyle::callout, Tone::normal, this);
-    m_advice->hide();
     column->addWidget(m_advice);
     m_grant = pushButton(QString(), false, this);
     column->addWidget(m_grant, 0, Qt::AlignLeft);
@@ -107,18 +106,14 @@ void AccessibilityStep::check()
 void AccessibilityStep::showAdvice()
 {
     const std::optional<AccessAdvice> advice = m_support.windowAdvice();
-    const QString text = advice ? advice->text : QString();
-    if (m_advice->text() != text)
-        showText(m_advice, text);
+    showText(m_advice, advice ? advice->text : QString());
     showText(m_grant, advice ? advice->action : QString());
 }
 
 void AccessibilityStep::showState(bool granted)
 {
     m_granted = granted;
-    const QString text = granted ? QStringLiteral("Granted") : QStringLiteral("Waiting for permission…");
-    m_state->setText(text);
-    m_state->setAccessibleName(text);
+    showText(m_state, granted ? QStringLiteral("Granted") : QStringLiteral("Waiting for permission…"));
     setTone(m_state, granted ? Tone::normal : Tone::secondary);
     m_stateIcon->setPixmap(
         symbol(granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock")).pixmap(16, 16));
