@@ -227,7 +227,8 @@ void DevServiceProcess::failNext(const std::string& path, int status, const std:
 
 void DevServiceProcess::stallNext(const std::string& path, int stallMs, int count) const
 {
-    postControl("/__test/fail", nlohmann::json{{"path", path}, {"stallMs", stallMs}, {"count", count}}.dump());
+    // Without a status the request is answered as usual once the stall is over.
+    failNext(path, 0, {}, count, stallMs);
 }
 
 void DevServiceProcess::clearFailures(const std::string& path) const
