@@ -91,4 +91,9 @@ void ActivityBus::UploadNow()
     Q_EMIT uploadRequested();
 }
 
+void ActivityBus::CredentialsChanged()
+{
+    Q_EMIT credentialsChanged();
+}
+
 } // namespace daxo

@@ -43,6 +43,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Resume();
     Q_SCRIPTABLE void SyncNow();
     Q_SCRIPTABLE void UploadNow();
+    // daxoctl signed in or out: the credentials are to be read again.
+    Q_SCRIPTABLE void CredentialsChanged();
 
 Q_SIGNALS:
     void showPanelRequested();
@@ -51,6 +53,7 @@ Q_SIGNALS:
     void resumeRequested();
     void syncRequested();
     void uploadRequested();
+    void credentialsChanged();
 
 private:
     QDBusConnection m_connection;

@@ -122,9 +122,10 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     apiOptions.network = p.network.get();
     p.api = std::make_unique<APIClient>(options.service, *p.keychain, apiOptions);
 
-    Keychain* keychain = p.keychain.get();
+    // Known here and pushed on every change (sign-in, sign-out, a word from
+    // daxoctl), so that the tick never asks the Secret Service.
     p.pipeline = std::make_unique<Pipeline>(
-        *p.store, *p.api, *p.settings, [keychain] { return keychain->get(Keychain::Key::refresh).has_value(); },
+        *p.store, *p.api, *p.settings, [this] { return m_signedIn; },
         options.platform ? std::move(*options.platform) : PipelinePlatform::desktop(scheduler), clock, scheduler);
     p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
     p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.keychain, scheduler, clock);
@@ -308,6 +309,28 @@ void AppState::signOut()
     api().clearCredentials();
     m_needsOnboarding = true;
     setSignedIn(false, std::nullopt);
+}
+
+void AppState::reloadCredentials()
+{
+    const bool signedIn = keychain().get(Keychain::Key::refresh).has_value();
+    std::optional<QString> email = keychain().get(Keychain::Key::email);
+    if (signedIn == m_signedIn && email == m_email)
+        return;
+    if (!signedIn) {
+        // Signed out elsewhere: stop as signing out here does; the
+        // credentials are already gone.
+        pipeline().stop();
+        uploader().stop();
+        sync().stop();
+        m_started = false;
+        m_needsOnboarding = true;
+        setSignedIn(false, std::nullopt);
+        return;
+    }
+    m_needsOnboarding = !settings().onboardingComplete();
+    setSignedIn(true, std::move(email));
+    startIfReady();
 }
 
 void AppState::deleteAllLocalData()

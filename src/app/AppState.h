@@ -115,6 +115,9 @@ public:
     // Stops the services and forgets the credentials except the device key.
     // Local data and settings stay.
     void signOut();
+    // Reads the credentials again after another program (daxoctl login or
+    // logout) changed them, and starts or stops as signing in or out here.
+    void reloadCredentials();
     // Empties the database, forgets every credential (device key included),
     // resets the settings, then signs out.
     void deleteAllLocalData();

@@ -66,6 +66,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     m_state.updates().setPrompts(m_prompts.get());
     connect(&m_state, &AppState::changed, this, &Shell::update);
 
+    connect(m_panel.get(), &PanelWindow::aboutToShow, this, &Shell::updatePanel);
     PanelView* view = m_panel->view();
     connect(view, &PanelView::finishSetupRequested, this, [this] { openWindow(WindowManager::onboarding); });
     connect(view, &PanelView::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
@@ -95,6 +96,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
         connect(m_bus, &ActivityBus::resumeRequested, &m_state, &AppState::resume);
         connect(m_bus, &ActivityBus::syncRequested, this,
                 [this] { guarded(m_state.sync().syncAll(), "sync"); });
+        connect(m_bus, &ActivityBus::credentialsChanged, &m_state, &AppState::reloadCredentials);
         connect(m_bus, &ActivityBus::uploadRequested, this, [this] {
             guarded(uploadNow(m_state.uploader()), "upload");
         });
@@ -129,6 +131,14 @@ void Shell::update()
     m_tray->setState(m_state.menuBarSymbol(), status, m_state.isPaused());
     if (m_bus)
         m_bus->setStatus(status);
+    // Rebuilding the hidden panel at every change cost more than the tick;
+    // it is filled in when it opens.
+    if (m_panel->isVisible())
+        updatePanel();
+}
+
+void Shell::updatePanel()
+{
     m_panel->view()->setContent(panelContent(PanelInputs::from(m_state)));
 }
 

@@ -48,6 +48,7 @@ TEST(ActivityBus, OneInstanceOwnsTheNameAndTakesRequests)
     QSignalSpy show(&bus, &ActivityBus::showPanelRequested);
     QSignalSpy pause(&bus, &ActivityBus::pauseRequested);
     QSignalSpy resume(&bus, &ActivityBus::resumeRequested);
+    QSignalSpy credentials(&bus, &ActivityBus::credentialsChanged);
     const QString iface = ActivityBus::serviceName;
     EXPECT_EQ(call(second, iface, QStringLiteral("ShowPanel"), {}).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(call(second, iface, QStringLiteral("Pause"), {qlonglong(600)}).type(), QDBusMessage::ReplyMessage);
@@ -57,6 +58,8 @@ TEST(ActivityBus, OneInstanceOwnsTheNameAndTakesRequests)
     ASSERT_EQ(pause.size(), 1);
     EXPECT_EQ(pause[0][0].toLongLong(), 600);
     EXPECT_EQ(resume.size(), 1);
+    EXPECT_EQ(call(second, iface, QStringLiteral("CredentialsChanged"), {}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(credentials.size(), 1);
 
     bus.setStatus(QStringLiteral("Tracking Inkscape"));
     const QDBusMessage status = call(second, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),

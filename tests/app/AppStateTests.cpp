@@ -121,6 +121,32 @@ TEST_F(AppStateTest, SignOutKeepsTheDeviceKeyAndSigningInAgainStartsAtTheEndOfOn
     EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
 }
 
+TEST_F(AppStateTest, CredentialsChangedByAnotherProgramAreReadWhenToldAndStartOrStopTracking)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true});
+    state->startIfReady();
+
+    // daxoctl logout: the state follows only once the application is told,
+    // so that no tick has to ask the keychain.
+    state->keychain().remove(Keychain::Key::refresh);
+    state->keychain().remove(Keychain::Key::email);
+    EXPECT_TRUE(state->isSignedIn());
+    state->reloadCredentials();
+    EXPECT_FALSE(state->isSignedIn());
+    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->needsOnboarding());
+    EXPECT_EQ(state->statusLine(), QStringLiteral("Signed out"));
+
+    // daxoctl login on a computer that went through onboarding before.
+    state->keychain().set(Keychain::Key::refresh, QStringLiteral("r2"));
+    state->keychain().set(Keychain::Key::email, QStringLiteral("ben@studio.example"));
+    state->reloadCredentials();
+    EXPECT_TRUE(state->isSignedIn());
+    EXPECT_EQ(state->email(), QStringLiteral("ben@studio.example"));
+    EXPECT_FALSE(state->needsOnboarding());
+    EXPECT_TRUE(state->pipeline().isStarted());
+}
+
 TEST_F(AppStateTest, DeleteAllLocalDataForgetsTheDeviceKeyAndSettings)
 {
     auto state = launch({.refreshToken = true, .onboarded = true});

@@ -1,10 +1,8 @@
 // daxoctl status | pause | resume: talk to the running DAXO Activity over the
 // session bus, e.g. from a keyboard shortcut or a panel bar.
 #include "Command.h"
+#include "RunningApp.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDate>
 #include <QDateTime>
@@ -15,28 +13,14 @@ using namespace daxoctl;
 
 namespace {
 
-const QString service = QStringLiteral("app.daxo.Activity");
-const QString path = QStringLiteral("/app/daxo/Activity");
-const QString interface = QStringLiteral("app.daxo.Activity");
-
-QVariant call(const QString& objectInterface, const QString& method, const QVariantList& arguments)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(service))
-        throw Failure("DAXO Activity is not running");
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, objectInterface, method);
-    message.setArguments(arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        throw Failure(reply.errorMessage().toStdString());
-    return reply.arguments().value(0);
-}
+using runningApp::call;
+using runningApp::interfaceName;
 
 int status(const QStringList& arguments)
 {
     Args(arguments).expectNoMore();
     const QVariant value = call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                {interface, QStringLiteral("Status")});
+                                {interfaceName, QStringLiteral("Status")});
     out(value.value<QDBusVariant>().variant().toString());
     return 0;
 }
@@ -67,14 +51,14 @@ qlonglong pauseSeconds(Args& args)
 int pause(const QStringList& arguments)
 {
     Args args(arguments);
-    call(interface, QStringLiteral("Pause"), {pauseSeconds(args)});
+    call(interfaceName, QStringLiteral("Pause"), {pauseSeconds(args)});
     return 0;
 }
 
 int resume(const QStringList& arguments)
 {
     Args(arguments).expectNoMore();
-    call(interface, QStringLiteral("Resume"), {});
+    call(interfaceName, QStringLiteral("Resume"), {});
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // daxoctl login EMAIL: signs in with a one-time code read from standard input
 // and registers this computer as a device of the account.
+#include "RunningApp.h"
 #include "ServiceCommand.h"
 #include "storage/SettingsModel.h"
 
@@ -36,6 +37,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     daxoctl::call(client->requestOTP(email));
     daxoctl::call(client->verifyOTP(email, readCode()));
     daxoctl::call(client->registerDevice(context.settings().deviceName()));
+    daxoctl::runningApp::tellCredentialsChanged();
     daxoctl::out(QStringLiteral("signed in as %1").arg(email));
     return 0;
 }
