@@ -40,6 +40,7 @@ public:
 
 private:
     void update();
+    void updatePanel();
     void openAssignSheet(const QString& groupKey);
     void openTime();
     void showAccessibilityHelp();

@@ -46,6 +46,7 @@ void PanelWindow::setMode(bool popup)
 
 void PanelWindow::showAsPopup(const std::optional<QRect>& icon)
 {
+    Q_EMIT aboutToShow();
     setMode(true);
     adjustSize();
     const QPoint pointer = QCursor::pos();
@@ -60,6 +61,7 @@ void PanelWindow::showAsPopup(const std::optional<QRect>& icon)
 
 void PanelWindow::showAsWindow()
 {
+    Q_EMIT aboutToShow();
     setMode(false);
     present();
 }

@@ -27,6 +27,11 @@ public:
     // that itself just closed the popup (by taking its focus) does not reopen it.
     void toggle(const std::optional<QRect>& icon);
 
+Q_SIGNALS:
+    // Sent before the panel is sized and shown: a hidden panel is not kept up
+    // to date, so its owner fills it in now.
+    void aboutToShow();
+
 protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
