@@ -107,6 +107,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://daxo.app)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded as a plugin, so the libraries' scan does not see it: without it the
+# tray icon and every symbol (SVG) are blank.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, at-spi2-core")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "turns the time spent on projects into hours

@@ -18,6 +18,22 @@ QString describe(const QString& what, const QString& path, const QString& reason
     return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), reason);
 }
 
+// The general escapes of a string value, undone before anything else.
+QString stringValue(const QString& text)
+{
+    QString value;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': value += QStringLiteral("\\\\"); break;
+        case '\n': value += QStringLiteral("\\n"); break;
+        case '\t': value += QStringLiteral("\\t"); break;
+        case '\r': value += QStringLiteral("\\r"); break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
 } // namespace
 
 LoginItem::LoginItem(QString entryPath, QString executable)
@@ -50,19 +66,7 @@ QString LoginItem::execValue(const QString& program)
             quoted += u'%';
         quoted += c;
     }
-    quoted = u'"' + quoted + u'"';
-    // Then the general escapes of a string value, which are undone first.
-    QString value;
-    for (const QChar c : quoted) {
-        switch (c.unicode()) {
-        case '\\': value += QStringLiteral("\\\\"); break;
-        case '\n': value += QStringLiteral("\\n"); break;
-        case '\t': value += QStringLiteral("\\t"); break;
-        case '\r': value += QStringLiteral("\\r"); break;
-        default: value += c;
-        }
-    }
-    return value;
+    return stringValue(u'"' + quoted + u'"');
 }
 
 bool LoginItem::isEnabled() const
@@ -107,9 +111,11 @@ void LoginItem::setEnabled(bool enabled) const
                                          "Name=DAXO Activity\n"
                                          "Comment=Works out which project you are working on\n"
                                          "Exec=%1\n"
+                                         "TryExec=%2\n"
+                                         "Icon=app.daxo.Activity\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(execValue(m_executable));
+                              .arg(execValue(m_executable), stringValue(m_executable));
     QSaveFile file(m_entryPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
         throw LoginItemError(describe(QStringLiteral("write"), m_entryPath, file.errorString()));

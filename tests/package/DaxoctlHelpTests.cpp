@@ -17,6 +17,20 @@ TEST(DaxoctlHelp, HelpListsCommandsExitCodesAndEnvironment)
     }
 }
 
+TEST(DaxoctlHelp, EveryCommandSaysWhatItDoes)
+{
+    const auto run = daxoctl({QStringLiteral("--help")});
+    const QStringList lines = run.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0)
+                                  .split(u'\n');
+    ASSERT_GT(lines.size(), 2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("      ")))
+            continue;
+        EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].startsWith(QLatin1String("      ")))
+            << "no description for" << lines[i].toStdString();
+    }
+}
+
 TEST(DaxoctlHelp, VersionIsTheProjectVersion)
 {
     const auto run = daxoctl({"--version"});

@@ -42,6 +42,7 @@ done
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Recommends)" = "gnome-keyring | kwalletmanager, at-spi2-core" ] || fail "Recommends: $(field Recommends)"
 field Depends | grep -q 'libqt6core6' || fail "Depends lacks the libraries: $(field Depends)"
+field Depends | grep -q 'libqt6svg6' || fail "Depends lacks the SVG plugin: $(field Depends)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 
 dpkg-deb -x "$deb" "$work/root"

@@ -92,6 +92,18 @@ TEST_F(LoginItemTest, EnablingWritesAnEntryThatStartsTheApplication)
     EXPECT_NO_THROW(item.setEnabled(false)) << "nothing to remove is fine";
 }
 
+TEST_F(LoginItemTest, AnEntryOfARemovedApplicationIsSkippedAtLogin)
+{
+    const QString program = makeProgram(dir.filePath("My Apps/daxo-activity"));
+    LoginItem(entry, program).setEnabled(true);
+    EXPECT_TRUE(entryText().contains("\nIcon=app.daxo.Activity\n")) << entryText().toStdString();
+    ASSERT_EQ(launchedProgram(entry), program.toStdString());
+    // The desktop checks TryExec and leaves the entry alone, rather than
+    // failing to start it at every login.
+    QFile::remove(program);
+    EXPECT_EQ(launchedProgram(entry), "<unreadable entry>");
+}
+
 TEST_F(LoginItemTest, TheApplicationEntryStartsTheBinaryThatWroteIt)
 {
     // Wherever the binary is (a build tree, /usr/bin, a folder with spaces),

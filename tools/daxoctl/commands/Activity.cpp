@@ -62,8 +62,9 @@ int resume(const QStringList& arguments)
     return 0;
 }
 
-const Registration statusReg{{"status", "", status}};
-const Registration pauseReg{{"pause", "[--for MINUTES | --today | --until-resumed]", pause}};
-const Registration resumeReg{{"resume", "", resume}};
+const Registration statusReg{{"status", "", status, "Prints the running application's status line."}};
+const Registration pauseReg{{"pause", "[--for MINUTES | --today | --until-resumed]", pause,
+                             "Pauses tracking, until resumed when no option is given."}};
+const Registration resumeReg{{"resume", "", resume, "Resumes tracking."}};
 
 } // namespace
