@@ -39,6 +39,15 @@ public:
     virtual double idleSeconds() = 0;
 };
 
+// The desktop's record of the files the user opened recently.
+class RecentDocumentSource {
+public:
+    virtual ~RecentDocumentSource() = default;
+    // The local file whose name the front application's window title shows,
+    // as the record names it; absent when it names none.
+    virtual std::optional<QString> documentFor(const FrontApplication& app, const QString& title) = 0;
+};
+
 // What the user can do when this desktop does not let windows be read.
 struct AccessAdvice {
     QString text;

@@ -2,6 +2,7 @@
 
 #include "capture/SampledAddress.h"
 #include "capture/catalog/AppCatalog.h"
+#include "capture/catalog/WindowTitles.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -124,8 +125,8 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
 
     const bool wantsURL = AppCatalog::isBrowser(app->bundleId);
     const std::optional<AXWindowInfo> window = platform.probe->focusedWindow(app->pid, wantsURL);
-    const QString title = window ? window->title : QString();
-    const bool privateWindow = AppCatalog::isPrivateWindow(title)
+    const QString shownTitle = window ? window->title : QString();
+    const bool privateWindow = AppCatalog::isPrivateWindow(shownTitle)
         || (window && window->accessibleName && AppCatalog::isPrivateWindow(*window->accessibleName));
     if (privateWindow) {
         report(SamplerStatus::privateWindow());
@@ -141,6 +142,17 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
         address = SampledAddress::cleaned(*window->url);
     }
 
+    const QString title = AppCatalog::titleAsMeant(app->bundleId, name, shownTitle);
+    std::optional<QString> documentPath = window ? window->documentPath : std::nullopt;
+    std::optional<QString> documentName;
+    // A browser's documents are its pages.
+    if (!documentPath && !wantsURL) {
+        if (platform.recent)
+            documentPath = platform.recent->documentFor(*app, title);
+        if (!documentPath)
+            documentName = AppCatalog::documentNameInTitle(app->bundleId, name, title);
+    }
+
     const double idle = platform.idle->idleSeconds();
 
     Sample sample;
@@ -148,7 +160,8 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
     sample.appName = name;
     sample.bundleId = app->bundleId;
     sample.title = title;
-    sample.documentPath = window ? window->documentPath : std::nullopt;
+    sample.documentPath = documentPath;
+    sample.documentName = documentName;
     sample.isFullScreen = window && window->isFullScreen;
     sample.url = address;
     sample.idleSeconds = idle;

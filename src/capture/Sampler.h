@@ -28,13 +28,15 @@ namespace daxo {
 class Sampler : public QObject {
     Q_OBJECT
 public:
-    // The desktop reads of a tick; all are required. They are used on the
-    // ticking thread only (or on the caller's thread by tick()).
+    // The desktop reads of a tick; all but the record of recent files are
+    // required. They are used on the ticking thread only (or on the
+    // caller's thread by tick()).
     struct Platform {
         std::shared_ptr<AccessTrust> trust;
         std::shared_ptr<FrontApplicationSource> front;
         std::shared_ptr<WindowProbe> probe;
         std::shared_ptr<IdleTimeSource> idle;
+        std::shared_ptr<RecentDocumentSource> recent = nullptr;
     };
 
     static constexpr int firstTickMsecs = 1000;

@@ -43,7 +43,8 @@ std::optional<QString> documentBasename(const std::optional<QString>& normalized
 struct RuleSubject {
     std::optional<QString> normalizedPath;
     QString loweredPath;
-    std::optional<QString> documentName;   // lower-cased
+    std::optional<QString> basename;       // of the path, else the name from the title
+    std::optional<QString> documentName;   // the same, lower-cased
     std::optional<QString> host;
     QString appName;                       // lower-cased
     std::optional<QString> bundleId;       // lower-cased
@@ -55,8 +56,12 @@ struct RuleSubject {
             normalizedPath = paths::normalizedDocumentPath(*input.documentPath);
             loweredPath = characters::lowered(*normalizedPath);
             if (!input.documentPath->isEmpty())
-                documentName = nonEmpty(characters::lowered(paths::lastComponent(*normalizedPath)));
+                basename = documentBasename(normalizedPath);
         }
+        if (!basename && input.documentName)
+            basename = nonEmpty(*input.documentName);
+        if (basename)
+            documentName = characters::lowered(*basename);
         if (input.bundleId)
             bundleId = characters::lowered(*input.bundleId);
     }
@@ -95,7 +100,7 @@ QString ruleTerm(const MatcherRule& rule, const MatchInput& input, const RuleSub
 {
     switch (rule.kind) {
     case MatcherRule::Kind::Document:
-        return documentBasename(subject.normalizedPath).value_or(rule.pattern);
+        return subject.basename.value_or(rule.pattern);
     case MatcherRule::Kind::Domain:
         return subject.host.value_or(rule.pattern);
     case MatcherRule::Kind::PathPrefix:
@@ -169,10 +174,12 @@ std::optional<MatchOutcome> Matcher::matchRules(const MatchInput& input) const
     if (!best->folderUuid)
         return MatchOutcome::ignored(best->uuid);
 
-    const bool namesDocument =
-        best->kind == MatcherRule::Kind::Document || best->kind == MatcherRule::Kind::PathPrefix;
-    return MatchOutcome::matched({*best->folderUuid, 1.0, {term(ruleTerm(*best, input, subject))},
-                                  namesDocument ? documentBasename(subject.normalizedPath) : std::nullopt,
+    std::optional<QString> basename;
+    if (best->kind == MatcherRule::Kind::Document)
+        basename = subject.basename;
+    else if (best->kind == MatcherRule::Kind::PathPrefix)
+        basename = documentBasename(subject.normalizedPath);
+    return MatchOutcome::matched({*best->folderUuid, 1.0, {term(ruleTerm(*best, input, subject))}, basename,
                                   MatchBasis::Rule, best->uuid});
 }
 

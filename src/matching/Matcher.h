@@ -18,6 +18,9 @@ struct MatchInput {
     QString title;
     std::optional<QString> documentPath;   // a path or a file URL
     std::optional<QString> url;
+    // A document's name read from the title when no path is known: document
+    // rules see it; path rules and the words of paths never do.
+    std::optional<QString> documentName = std::nullopt;
 
     // The page's host, lower-cased and without a leading "www."; absent when
     // there is no address or it names no host.

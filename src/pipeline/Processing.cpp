@@ -8,7 +8,8 @@ namespace daxo::processing {
 
 MatchInput matchInput(const Session& session)
 {
-    return {session.appName, session.bundleId, session.title, session.documentPath, session.url};
+    return {session.appName, session.bundleId, session.title, session.documentPath, session.url,
+            session.documentName};
 }
 
 void apply(const MatchOutcome& outcome, Session& session)

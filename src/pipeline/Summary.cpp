@@ -15,13 +15,23 @@ namespace {
 
 const QString fallbackProjectName = QStringLiteral("Project");
 
-std::optional<QString> detailOf(const Session& session)
+// The document's name: of its path, else as the title shows it.
+std::optional<QString> documentOf(const std::optional<QString>& path, const std::optional<QString>& titleName)
 {
-    if (session.documentPath && !session.documentPath->isEmpty()) {
-        const QString name = documentName(*session.documentPath);
+    if (path && !path->isEmpty()) {
+        const QString name = documentName(*path);
         if (!name.isEmpty())
             return name;
     }
+    if (titleName && !titleName->isEmpty())
+        return titleName;
+    return std::nullopt;
+}
+
+std::optional<QString> detailOf(const Session& session)
+{
+    if (auto document = documentOf(session.documentPath, session.documentName))
+        return document;
     if (session.url)
         return url::site(*session.url);
     return std::nullopt;
@@ -89,11 +99,8 @@ double totalSeconds(const QList<UnattributedGroup>& groups)
 
 std::pair<MatcherRule::Kind, QString> ruleFor(const MatchInput& input)
 {
-    if (input.documentPath && !input.documentPath->isEmpty()) {
-        const QString name = documentName(*input.documentPath);
-        if (!name.isEmpty())
-            return {MatcherRule::Kind::Document, characters::lowered(name)};
-    }
+    if (const auto document = documentOf(input.documentPath, input.documentName))
+        return {MatcherRule::Kind::Document, characters::lowered(*document)};
     if (const auto host = input.host())
         return {MatcherRule::Kind::Domain, *host};
     return {MatcherRule::Kind::App, characters::lowered(input.appName)};

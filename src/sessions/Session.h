@@ -21,6 +21,7 @@ struct Session {
     std::optional<QString> bundleId;
     QString title;
     std::optional<QString> documentPath;
+    std::optional<QString> documentName;   // from the title, when no path is known
     std::optional<QString> url;
     QDateTime startedAt;
     QDateTime endedAt;

@@ -14,7 +14,7 @@ bool sameWindow(const Session& session, const Sample& sample)
 {
     return session.appName == sample.appName && session.bundleId == sample.bundleId
         && session.title == sample.title && session.documentPath == sample.documentPath
-        && session.url == sample.url;
+        && session.documentName == sample.documentName && session.url == sample.url;
 }
 
 Session openFrom(const Sample& sample)
@@ -25,6 +25,7 @@ Session openFrom(const Sample& sample)
     session.bundleId = sample.bundleId;
     session.title = sample.title;
     session.documentPath = sample.documentPath;
+    session.documentName = sample.documentName;
     session.url = sample.url;
     session.startedAt = sample.at;
     session.endedAt = sample.at;

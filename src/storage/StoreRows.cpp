@@ -10,8 +10,8 @@
 namespace daxo {
 
 // Constant-initialized, so the statements built from them at start-up may use them.
-constinit const std::array<const char*, 16> sessionColumns = {
-    "id", "appName", "bundleId", "title", "documentPath", "url", "startedAt", "endedAt", "isFullScreen",
+constinit const std::array<const char*, 17> sessionColumns = {
+    "id", "appName", "bundleId", "title", "documentPath", "documentName", "url", "startedAt", "endedAt", "isFullScreen",
     "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId"};
 
 constinit const std::array<const char*, 13> blockColumns = {
@@ -84,14 +84,14 @@ QStringList termsFromText(const QString& text)
 
 SessionRow SessionRow::from(const Session& s)
 {
-    return {s.id, s.appName, s.bundleId, s.title, s.documentPath, s.url, s.startedAt, s.endedAt, s.isFullScreen,
+    return {s.id, s.appName, s.bundleId, s.title, s.documentPath, s.documentName, s.url, s.startedAt, s.endedAt, s.isFullScreen,
             s.folderUuid, s.confidence, termsText(s.matchedTerms), s.documentBasename,
             s.basis ? std::optional(matchBasisWord(*s.basis)) : std::nullopt, s.ignored, s.blockId};
 }
 
 Session SessionRow::toSession() const
 {
-    return {id, appName, bundleId, title, documentPath, url, startedAt, endedAt, isFullScreen, folderUuid,
+    return {id, appName, bundleId, title, documentPath, documentName, url, startedAt, endedAt, isFullScreen, folderUuid,
             confidence, termsFromText(matchedTerms), documentBasename,
             basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, blockId};
 }
@@ -174,9 +174,9 @@ private:
 
 } // namespace
 
-std::array<Value, 16> cellValues(const SessionRow& r)
+std::array<Value, 17> cellValues(const SessionRow& r)
 {
-    return {cell(r.id), cell(r.appName), cell(r.bundleId), cell(r.title), cell(r.documentPath), cell(r.url),
+    return {cell(r.id), cell(r.appName), cell(r.bundleId), cell(r.title), cell(r.documentPath), cell(r.documentName), cell(r.url),
             cell(r.startedAt), cell(r.endedAt), cell(r.isFullScreen), cell(r.folderUuid), cell(r.confidence),
             cell(r.matchedTerms), cell(r.documentBasename), cell(r.basis), cell(r.ignored), cell(r.blockId)};
 }
@@ -197,6 +197,7 @@ SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
     r.bundleId = c.optional(&CellReader::text);
     r.title = c.text();
     r.documentPath = c.optional(&CellReader::text);
+    r.documentName = c.optional(&CellReader::text);
     r.url = c.optional(&CellReader::text);
     r.startedAt = c.date();
     r.endedAt = c.date();

@@ -35,6 +35,7 @@ struct SessionRow {
     std::optional<QString> bundleId;
     QString title;
     std::optional<QString> documentPath;
+    std::optional<QString> documentName;
     std::optional<QString> url;
     QDateTime startedAt;
     QDateTime endedAt;
@@ -87,10 +88,10 @@ private:
 };
 
 // Column names in table order; values and reads follow the same order.
-extern const std::array<const char*, 16> sessionColumns;
+extern const std::array<const char*, 17> sessionColumns;
 extern const std::array<const char*, 13> blockColumns;
 
-std::array<sqlite::Value, 16> cellValues(const SessionRow& row);
+std::array<sqlite::Value, 17> cellValues(const SessionRow& row);
 std::array<sqlite::Value, 13> cellValues(const BlockRow& row);
 // Reads the current row of a statement that selected the columns above.
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool);

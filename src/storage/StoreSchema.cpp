@@ -62,6 +62,10 @@ CREATE TABLE kv (
   updatedAt DATETIME NOT NULL
 );
 )sql"},
+    // The document's name read from a title, beside its path.
+    {"v4-document-names", R"sql(
+ALTER TABLE sessions ADD COLUMN documentName TEXT;
+)sql"},
 };
 
 const QString bookkeepingTable = QStringLiteral("daxo_migrations");

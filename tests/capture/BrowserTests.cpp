@@ -4,8 +4,8 @@
 // windows. Throw-away profiles; a proxy on a closed loopback port keeps every
 // other request on this machine. Run under scripts/test-desktop.
 #include "support/Daxoctl.h"
+#include "support/DesktopProgram.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -14,30 +14,21 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <unistd.h>
 
 using namespace daxo;
+using daxo::test::field;
+using daxo::test::text;
+using Browser = daxo::test::DesktopProgram;
 
 namespace {
 
 const QString pageTitle = QStringLiteral("Okafor loft plans");
 // Port 9 (discard) is closed on loopback: a request sent there fails at once.
 const QString closedProxy = QStringLiteral("127.0.0.1:9");
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 // A page served on loopback for the life of the object.
 class LoopbackPage {
@@ -63,7 +54,7 @@ public:
         }
         ADD_FAILURE() << "the page server did not start: " << seen.toStdString();
     }
-    ~LoopbackPage() { stop(m_server); }
+    ~LoopbackPage() { test::stop(m_server); }
     // The address with what the sampler must strip: a query and a fragment.
     QString address() const { return base() + "?key=secret#stair"; }
     QString cleaned() const { return base(); }
@@ -76,65 +67,16 @@ private:
     QString base() const { return "http://127.0.0.1:" + m_port + "/plans.html"; }
 };
 
-// A browser with a throw-away profile, its window brought to the front.
-class Browser {
-public:
-    Browser(const QString& program, const QStringList& args, const QString& windowClass,
-            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-    {
-        m_process.setProcessEnvironment(env);
-        // Browsers log plenty about the missing system bus, GPU and the like.
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(program, args);
-        if (!m_process.waitForStarted(10000)) {
-            ADD_FAILURE() << program.toStdString() << " did not start";
-            return;
-        }
-        // openbox does not focus new windows; the first visible one is the browser's.
-        QProcess find;
-        find.start("xdotool", {"search", "--sync", "--onlyvisible", "--class", windowClass});
-        if (!find.waitForFinished(45000)) {
-            find.kill();
-            find.waitForFinished();
-            ADD_FAILURE() << "no window of class " << windowClass.toStdString();
-            return;
-        }
-        const QStringList windows = QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (windows.isEmpty())
-            return;
-        QProcess activate;
-        activate.start("xdotool", {"windowactivate", "--sync", windows.last()});
-        activate.waitForFinished(10000);
-    }
-    ~Browser() { stop(m_process); }
-
-private:
-    QProcess m_process;
-};
-
 QJsonObject probeOnce()
 {
     const auto run = test::daxoctl({"probe"});
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
 
-// Probes until `done` holds (pages load and accessibility trees fill in
-// their own time); gives the last answer either way.
 QJsonObject probeUntil(const std::function<bool(const QJsonObject&)>& done)
 {
-    QDeadlineTimer deadline(45000);
-    QJsonObject last = probeOnce();
-    while (!done(last) && !deadline.hasExpired()) {
-        QThread::msleep(300);
-        last = probeOnce();
-    }
-    return last;
+    return test::probeUntil(probeOnce, done);
 }
-
-QString field(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-
-std::string text(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 
 // The page's title and its address have both come through.
 bool showsPage(const QJsonObject& o, const LoopbackPage& page)

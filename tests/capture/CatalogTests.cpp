@@ -1,4 +1,5 @@
 #include "capture/catalog/AppCatalog.h"
+#include "capture/catalog/WindowTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +324,55 @@ TEST(AppCatalog, MeetingsByApplicationWebAppTitleOrName)
         EXPECT_EQ(AppCatalog::isMeeting(opt(c.bundleId), opt(c.name), opt(c.title)), c.meeting)
             << (c.bundleId ? c.bundleId : "-") << " / " << (c.name ? c.name : "-") << " / "
             << (c.title ? c.title : "-");
+}
+
+TEST(WindowTitles, MarksAndVolatilePartsGoAndDocumentApplicationsNameTheirDocument)
+{
+    struct Case {
+        const char* bundleId;
+        const char* appName;
+        const char* shown;
+        const char* meant;
+        const char* document;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"org.inkscape.inkscape", "Inkscape", "*Okafor plan.svg - Inkscape", "Okafor plan.svg - Inkscape", "Okafor plan.svg"},
+        {"org.inkscape.inkscape", "Inkscape", "New document 1 - Inkscape", "New document 1 - Inkscape", nullptr},
+        // Mousepad shows the whole path of files outside the home folder.
+        {"org.xfce.mousepad", "Mousepad", "*/srv/a/notes.txt - Mousepad", "/srv/a/notes.txt - Mousepad", "notes.txt"},
+        {"org.xfce.mousepad", "Mousepad", "notes.txt [read-only] - Mousepad", "notes.txt [read-only] - Mousepad", "notes.txt"},
+        {"org.xfce.mousepad", "Mousepad", "*Untitled 2 - Mousepad", "Untitled 2 - Mousepad", nullptr},
+        {"org.gnome.gedit", "gedit", "*brief.md (~/Okafor) - gedit", "brief.md (~/Okafor) - gedit", "brief.md"},
+        {"org.gnome.gedit", "gedit", "• brief.md (~/Okafor) - gedit", "brief.md (~/Okafor) - gedit", "brief.md"},
+        {"org.kde.kate", "Kate", "brief.md * — Kate", "brief.md — Kate", "brief.md"},
+        {"gimp", "GIMP",
+         "*[loft] (imported)-1.0 (RGB color 8-bit gamma integer, GIMP built-in sRGB, 2 layers) 800x600 – GIMP",
+         "[loft]-1.0 – GIMP", "loft"},
+        {"gimp", "GIMP", "loft.xcf-3.0 (RGB color 8-bit gamma integer, GIMP built-in sRGB, 1 layer) 1024x768 – GIMP",
+         "loft.xcf-3.0 – GIMP", "loft.xcf"},
+        {"gimp", "GIMP", "[Untitled]-1.0 (RGB color 8-bit gamma integer, GIMP built-in sRGB, 1 layer) 1920x1080 – GIMP",
+         "[Untitled]-1.0 – GIMP", nullptr},
+        {"org.kde.krita", "Krita", "loft.kra (12.3 MiB) * — Krita", "loft.kra — Krita", "loft.kra"},
+        {"org.kde.krita", "Krita", "loft.kra (980 B) — Krita", "loft.kra — Krita", "loft.kra"},
+        {"libreoffice-writer", "LibreOffice Writer", "Report - Q3.odt - LibreOffice Writer",
+         "Report - Q3.odt - LibreOffice Writer", "Report - Q3.odt"},
+        {"org.gnome.evince", "Document Viewer", "Okafor site.pdf", "Okafor site.pdf", "Okafor site.pdf"},
+        {"org.gnome.evince", "Document Viewer", "Document Viewer", "Document Viewer", nullptr},
+        {"org.gnome.evince", "Document Viewer", "Recent Documents", "Recent Documents", nullptr},
+        // Applications whose habits are not known keep their titles, and
+        // name no document.
+        {"xterm", "XTerm", "*plan.svg - Inkscape", "*plan.svg - Inkscape", nullptr},
+        {"firefox", "Firefox", "*Inbox (3) — Mozilla Firefox", "*Inbox (3) — Mozilla Firefox", nullptr},
+        {"org.gnome.nautilus", "Files", "Okafor", "Okafor", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto id = opt(c.bundleId);
+        const auto name = opt(c.appName);
+        const QString meant = AppCatalog::titleAsMeant(id, name, QString::fromUtf8(c.shown));
+        EXPECT_EQ(meant, QString::fromUtf8(c.meant)) << c.shown;
+        EXPECT_EQ(AppCatalog::documentNameInTitle(id, name, meant), opt(c.document)) << c.shown;
+    }
+    EXPECT_TRUE(AppCatalog::isDocumentApplication(opt("org.inkscape.inkscape"), opt("Inkscape")));
+    EXPECT_FALSE(AppCatalog::isDocumentApplication(opt("firefox"), opt("Firefox")));
+    EXPECT_FALSE(AppCatalog::isDocumentApplication(nullopt, opt("Files")));
 }

@@ -36,13 +36,27 @@ struct FakeDesktop : AccessTrust, FrontApplicationSource, IdleTimeSource, Window
     }
 };
 
+// A record of recent files that knows one file, shown under one title.
+struct FakeRecent : RecentDocumentSource {
+    QString title;
+    QString path;
+    std::vector<std::pair<FrontApplication, QString>> asked;
+
+    std::optional<QString> documentFor(const FrontApplication& app, const QString& shown) override
+    {
+        asked.emplace_back(app, shown);
+        return shown == title ? std::optional(path) : std::nullopt;
+    }
+};
+
 using Event = std::variant<Sample, SamplerStatus>;
 
 class SamplerTick : public ::testing::Test {
 protected:
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
+    std::shared_ptr<FakeRecent> recent = std::make_shared<FakeRecent>();
     ManualClock clock;
-    Sampler sampler{{desktop, desktop, desktop, desktop}, clock};
+    Sampler sampler{{desktop, desktop, desktop, desktop, recent}, clock};
     std::vector<Event> events;
     std::vector<std::pair<std::optional<QString>, QString>> trackedAsked;
 
@@ -223,6 +237,64 @@ TEST_F(SamplerTick, SampleCarriesTheTickAndTheWindow)
     EXPECT_EQ(status, SamplerStatus::tracking("LibreOffice Writer"));
     EXPECT_EQ(desktop->lastPid, 99);
     EXPECT_EQ(desktop->lastWantsURL, false);
+}
+
+TEST_F(SamplerTick, DocumentComesFromTheTreeElseTheRecentFilesElseTheTitle)
+{
+    const FrontApplication inkscape{QStringLiteral("Inkscape"), QStringLiteral("org.inkscape.inkscape"), 77};
+    desktop->front = inkscape;
+    recent->title = QStringLiteral("Okafor plan.svg - Inkscape");
+    recent->path = QStringLiteral("/home/a/Okafor plan.svg");
+    struct Case {
+        const char* shown;
+        std::optional<QString> fromTree;
+        const char* title;
+        std::optional<QString> path;
+        std::optional<QString> name;
+    };
+    const std::vector<Case> cases = {
+        // The tree's document stands; the record is not asked.
+        {"*Okafor plan.svg - Inkscape", QStringLiteral("/srv/Okafor plan.svg"), "Okafor plan.svg - Inkscape",
+         QStringLiteral("/srv/Okafor plan.svg"), std::nullopt},
+        // The record is asked with the title as meant: the unsaved mark is gone.
+        {"*Okafor plan.svg - Inkscape", std::nullopt, "Okafor plan.svg - Inkscape",
+         QStringLiteral("/home/a/Okafor plan.svg"), std::nullopt},
+        // Neither knows it: the title names it, beside an absent path.
+        {"Site.svg - Inkscape", std::nullopt, "Site.svg - Inkscape", std::nullopt, QStringLiteral("Site.svg")},
+        {"New document 1 - Inkscape", std::nullopt, "New document 1 - Inkscape", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        desktop->window = AXWindowInfo{QString::fromUtf8(c.shown), c.fromTree, false, std::nullopt};
+        recent->asked.clear();
+        const auto [status, sample] = tickOnce();
+        ASSERT_TRUE(sample) << c.shown;
+        EXPECT_EQ(sample->title, QString::fromUtf8(c.title)) << c.shown;
+        EXPECT_EQ(sample->documentPath, c.path) << c.shown;
+        EXPECT_EQ(sample->documentName, c.name) << c.shown;
+        if (c.fromTree)
+            EXPECT_TRUE(recent->asked.empty()) << c.shown;
+        else
+            EXPECT_EQ(recent->asked, (std::vector<std::pair<FrontApplication, QString>>{{inkscape, c.title}}));
+    }
+
+    // A browser's window is its page: no record and no name from its title.
+    desktop->front = FrontApplication{QStringLiteral("Firefox"), QStringLiteral("firefox"), 4242};
+    desktop->window = AXWindowInfo{QStringLiteral("Okafor plan.svg - Inkscape"), std::nullopt, false, std::nullopt};
+    recent->asked.clear();
+    const auto [status, sample] = tickOnce();
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->documentPath, std::nullopt);
+    EXPECT_EQ(sample->documentName, std::nullopt);
+    EXPECT_TRUE(recent->asked.empty());
+
+    // An application whose titles the catalog does not know gets a path from
+    // the record but never a name from its title.
+    desktop->front = FrontApplication{QStringLiteral("Terminal"), QStringLiteral("xterm"), 5};
+    desktop->window = AXWindowInfo{QStringLiteral("Site.svg - Inkscape"), std::nullopt, false, std::nullopt};
+    const auto [status2, sample2] = tickOnce();
+    ASSERT_TRUE(sample2);
+    EXPECT_EQ(sample2->title, "Site.svg - Inkscape");
+    EXPECT_EQ(sample2->documentName, std::nullopt);
 }
 
 TEST_F(SamplerTick, AddressIsAskedOfBrowsersOnly)

@@ -346,7 +346,7 @@ TEST_F(X11Layer, DaxoctlProbeNamesWhatIsInFront)
         const QStringList lines = probe.lines();
         ASSERT_EQ(lines.size(), 1);
         const QJsonObject o = QJsonDocument::fromJson(lines[0].toUtf8()).object();
-        EXPECT_EQ(o.keys().size(), 10);
+        EXPECT_EQ(o.keys().size(), 11);
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\"at\":"))) << lines[0].toStdString();
         EXPECT_EQ(o["backend"].toString(), "x11");
         EXPECT_EQ(o["status"].toString(), c.status);

@@ -29,6 +29,14 @@ MatchInput input(const QString& appName, const QString& title, std::optional<QSt
     return {appName, std::move(bundleId), title, std::move(document), std::move(url)};
 }
 
+// A window whose document is known by the name its title shows, without a path.
+MatchInput named(const QString& appName, const QString& documentName, std::optional<QString> document = {})
+{
+    MatchInput in = input(appName, documentName + QStringLiteral(" - ") + appName, std::move(document));
+    in.documentName = documentName;
+    return in;
+}
+
 MatchOutcome byRule(const QString& folder, const QString& term, std::optional<QString> basename, const QString& rule)
 {
     return MatchOutcome::matched({folder, 1.0, {term}, std::move(basename), MatchBasis::Rule, rule});
@@ -80,6 +88,12 @@ TEST(Matcher, RuleKinds)
          input("Preview", "", "/Users/jo/Brook/Plan%2EPDF"), byRule("F1", "Plan.PDF", "Plan.PDF", "R1")},
         {"document: no path, whatever the title", rule("R1", K::Document, "Plan.PDF", "F1"),
          input("Preview", "Plan.PDF"), std::nullopt},
+        {"document: the name from the title", rule("R1", K::Document, "Plan.PDF", "F1"), named("Inkscape", "Plan.pdf"),
+         byRule("F1", "Plan.pdf", "Plan.pdf", "R1")},
+        {"document: a path's name before the title's", rule("R1", K::Document, "Plan.PDF", "F1"),
+         named("Inkscape", "Other.pdf", "/a/plan.pdf"), byRule("F1", "plan.pdf", "plan.pdf", "R1")},
+        {"path prefix: never a name from the title", rule("R1", K::PathPrefix, "plan", "F1"),
+         named("Inkscape", "plan.pdf"), std::nullopt},
         {"app: bundle id in another case", rule("R1", K::App, "com.Figma.Desktop", "F1"),
          input("Figma", "", std::nullopt, std::nullopt, "com.figma.desktop"), byRule("F1", "Figma", std::nullopt, "R1")},
         {"app: name", rule("R1", K::App, "figma", "F1"), input("Figma", ""), byRule("F1", "Figma", std::nullopt, "R1")},
@@ -154,6 +168,9 @@ TEST(Matcher, Stages)
     EXPECT_EQ(plain.match(input("Harbor Viewer", "Harbor Viewer — Brook")),
               MatchOutcome::matched({"P1", 0.6, {"Brook"}, std::nullopt, MatchBasis::Title, {}}));
     EXPECT_EQ(plain.match(input("Preview", "Nothing known", "")), MatchOutcome::unattributed());
+    // A name from the title is no path: its words count as the title's, at the title's confidence.
+    EXPECT_EQ(plain.match(named("Inkscape", "Brook.svg")),
+              MatchOutcome::matched({"P1", 0.6, {"Brook"}, std::nullopt, MatchBasis::Title, {}}));
     EXPECT_EQ(Matcher().match(input("Preview", "Brook Harbor", "/Brook/Harbor.pdf")), MatchOutcome::unattributed());
 }
 

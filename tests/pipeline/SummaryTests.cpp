@@ -66,6 +66,26 @@ TEST(Summary, UnattributedGroupsByDocumentNameOrSiteMostTimeFirst)
     EXPECT_EQ(summary::totalSeconds(groups), 2100);
 }
 
+TEST(Summary, DocumentsNamedByTheirTitlesGroupAndMakeDocumentRules)
+{
+    QList<Session> sessions = {
+        session("1", "Inkscape", 600, std::nullopt, std::nullopt),
+        session("2", "Inkscape", 300, std::nullopt, std::nullopt),
+        session("3", "Inkscape", 200, std::nullopt, std::nullopt),
+        session("4", "Inkscape", 100, "/a/Loft.svg", std::nullopt),
+    };
+    sessions[0].documentName = QStringLiteral("Loft.svg");
+    sessions[1].documentName = QStringLiteral("Stair.svg");
+    sessions[3].documentName = QStringLiteral("Ignored beside a path.svg");
+    const QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
+    QStringList keys;
+    for (const UnattributedGroup& g : groups)
+        keys.append(g.key + u'=' + QString::number(g.seconds));
+    EXPECT_EQ(keys, (QStringList{"Inkscape|Loft.svg=700", "Inkscape|Stair.svg=300", "Inkscape|=200"}));
+    EXPECT_EQ(summary::ruleFor(groups[1].sample), std::pair(MatcherRule::Kind::Document, QStringLiteral("stair.svg")));
+    EXPECT_EQ(summary::ruleFor(groups[2].sample), std::pair(MatcherRule::Kind::App, QStringLiteral("inkscape")));
+}
+
 TEST(Summary, RuleForPicksDocumentThenSiteThenApplication)
 {
     struct Case {

@@ -33,7 +33,7 @@ TEST(StoreCommands, CountsCreateAMissingFileWithTheSchema)
     const auto run = daxoctl({"counts", "--db", path});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.lines(), QStringList({"sessions 0", "blocks 0"}));
-    EXPECT_NO_THROW(Store{path}.insert(Session{"S1", "App", {}, "", {}, {}, t0, t0, false, {}, {}, {}, {}, {}, false, {}}));
+    EXPECT_NO_THROW(Store{path}.insert(Session{"S1", "App", {}, "", {}, {}, {}, t0, t0, false, {}, {}, {}, {}, {}, false, {}}));
     EXPECT_EQ(daxoctl({"counts", "--db", path}).lines(), QStringList({"sessions 1", "blocks 0"}));
 }
 
@@ -43,8 +43,8 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
     const QString path = dir.filePath("activity.sqlite");
     {
         Store store(path);
-        store.insert({"old", "Figma", {}, "Plan", {}, {}, t0.addDays(-1), t0.addDays(-1), false, {}, {}, {}, {}, {}, false, {}});
-        store.insert({"S1", "Figma", "com.figma", "Plan", "/p/plan.fig", {}, t0, t0.addSecs(95), true, "F1", 0.75,
+        store.insert({"old", "Figma", {}, "Plan", {}, {}, {}, t0.addDays(-1), t0.addDays(-1), false, {}, {}, {}, {}, {}, false, {}});
+        store.insert({"S1", "Figma", "com.figma", "Plan", "/p/plan.fig", {}, {}, t0, t0.addSecs(95), true, "F1", 0.75,
                       {"plan", "müller"}, "plan.fig", MatchBasis::Document, false, "B1"});
         store.upsert({"B1", t0, t0.addSecs(600), "Figma", "design", "F1", 0.75, {"plan"}, {}, 450, false,
                       t0.addSecs(900), {}});
@@ -54,7 +54,7 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
     ASSERT_EQ(sessions.lines().size(), 1);
     EXPECT_EQ(parse(sessions.lines()[0]),
               QJsonDocument::fromJson(R"({"id":"S1","appName":"Figma","bundleId":"com.figma","title":"Plan",
-                  "documentPath":"/p/plan.fig","url":null,"startedAt":"2025-03-04T09:15:00Z",
+                  "documentPath":"/p/plan.fig","documentName":null,"url":null,"startedAt":"2025-03-04T09:15:00Z",
                   "endedAt":"2025-03-04T09:16:35Z","isFullScreen":true,"folderUuid":"F1","confidence":0.75,
                   "matchedTerms":["plan","müller"],"documentBasename":"plan.fig","basis":"document",
                   "ignored":false,"blockId":"B1"})")

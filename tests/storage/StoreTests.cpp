@@ -149,7 +149,7 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
         "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",    "isFullScreen|BOOLEAN|1|0|0",
         "folderUuid|TEXT|0|NULL|0",  "confidence|DOUBLE|0|NULL|0",     "matchedTerms|TEXT|1|'[]'|0",
         "documentBasename|TEXT|0|NULL|0", "basis|TEXT|0|NULL|0",       "ignored|BOOLEAN|1|0|0",
-        "blockId|TEXT|0|NULL|0"};
+        "blockId|TEXT|0|NULL|0",     "documentName|TEXT|0|NULL|0"};
     const QStringList blocks = {
         "clientBlockId|TEXT|0|NULL|1", "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",
         "appName|TEXT|1|NULL|0",       "appCategory|TEXT|1|NULL|0",   "folderUuid|TEXT|1|NULL|0",
@@ -170,7 +170,7 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
               QStringList({"blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
                            "sessions_on_blockId|blockId", "sessions_on_folderUuid|folderUuid",
                            "sessions_on_startedAt|startedAt"}));
-    EXPECT_EQ(query("SELECT identifier FROM daxo_migrations"), QStringList{"v1"});
+    EXPECT_EQ(query("SELECT identifier FROM daxo_migrations"), (QStringList{"v1", "v4-document-names"}));
     EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
 }
 
@@ -209,6 +209,7 @@ TEST_F(StoreTest, SessionsRoundTripThroughTheirStoredForm)
     full.bundleId = QStringLiteral("com.figma.desktop");
     full.title = QStringLiteral("Grundriss – Müller \"EG\"");
     full.documentPath = QStringLiteral("/home/u/Projekte/Müller/plan.fig");
+    full.documentName = QStringLiteral("plan – EG.fig");
     full.url = QStringLiteral("https://example.com/a/b");
     full.isFullScreen = true;
     full.folderUuid = QStringLiteral("F1");
@@ -230,6 +231,22 @@ TEST_F(StoreTest, SessionsRoundTripThroughTheirStoredForm)
     EXPECT_EQ(query("SELECT bundleId, documentPath, url, folderUuid, confidence, matchedTerms, basis, blockId "
                     "FROM sessions WHERE id = 'S2'"),
               QStringList{"NULL|NULL|NULL|NULL|NULL|[]|NULL|NULL"});
+}
+
+TEST_F(StoreTest, ADatabaseFromBeforeDocumentNamesKeepsItsSessionsAndGainsTheColumn)
+{
+    {
+        Store store(path());
+        store.insert(session(QStringLiteral("S1"), t0));
+    }
+    exec("ALTER TABLE sessions DROP COLUMN documentName; "
+         "DELETE FROM daxo_migrations WHERE identifier = 'v4-document-names'");
+    Store store(path());
+    EXPECT_EQ(store.sessions(t0), QList<Session>{session(QStringLiteral("S1"), t0)});
+    Session named = session(QStringLiteral("S2"), t0.addSecs(5));
+    named.documentName = QStringLiteral("Loft.svg");
+    store.insert(named);
+    EXPECT_EQ(store.sessions(t0), (QList<Session>{session(QStringLiteral("S1"), t0), named}));
 }
 
 TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)

@@ -54,6 +54,7 @@ QString line(const Tick& t)
         {"bundleId", orNull(s ? s->bundleId : t.front ? t.front->bundleId : std::nullopt)},
         {"title", s ? QJsonValue(s->title) : QJsonValue()},
         {"documentPath", orNull(s ? s->documentPath : std::nullopt)},
+        {"documentName", orNull(s ? s->documentName : std::nullopt)},
         {"url", orNull(s ? s->url : std::nullopt)},
         {"isFullScreen", s ? QJsonValue(s->isFullScreen) : QJsonValue()},
         {"idleSeconds", t.idleSeconds ? QJsonValue(*t.idleSeconds) : QJsonValue()},

@@ -70,7 +70,7 @@ RecordedStatus statusLine(const QJsonObject& o, const QDateTime& at, int number)
             bad(number, QStringLiteral("\"isFullScreen\" is not true or false"));
         line.sample = Sample{at, *appName, optionalText(o, "bundleId", number),
                              optionalText(o, "title", number).value_or(QString()), optionalText(o, "documentPath", number),
-                             optionalText(o, "url", number), idle.toDouble(0), fullScreen.toBool(false)};
+                             optionalText(o, "documentName", number), optionalText(o, "url", number), idle.toDouble(0), fullScreen.toBool(false)};
         if (*kind == SamplerStatus::Kind::Tracking)
             line.status.app = *appName;
         break;

@@ -59,6 +59,7 @@ QJsonObject toJson(const daxo::Session& s)
             {"bundleId", orNull(s.bundleId)},
             {"title", s.title},
             {"documentPath", orNull(s.documentPath)},
+            {"documentName", orNull(s.documentName)},
             {"url", orNull(s.url)},
             {"startedAt", daxo::iso::format(s.startedAt)},
             {"endedAt", daxo::iso::format(s.endedAt)},
