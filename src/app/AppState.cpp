@@ -138,7 +138,7 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     connect(p.pipeline.get(), &Pipeline::sleepFlushRequested, this,
             [this] { flushForSleep(m_parts->uploader.get()); });
     for (QObject* source : std::initializer_list<QObject*>{p.pipeline.get(), p.uploader.get(), p.sync.get(),
-                                                           p.settings.get(), p.updates.get()})
+                                                           p.settings.get(), p.updates.get(), &p.pipeline->browsers()})
         forwardChanges(source);
 
     m_writerLockRetry = scheduler.createTimer();

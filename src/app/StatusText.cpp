@@ -38,6 +38,7 @@ QString symbol(const Inputs& in)
     case SamplerStatus::Kind::Tracking:
         return QStringLiteral("clock.badge.checkmark");
     case SamplerStatus::Kind::NeedsAccessibility:
+    case SamplerStatus::Kind::BrowserNeedsAccessibility:
         return QStringLiteral("exclamationmark.triangle");
     default:
         return QStringLiteral("clock");
@@ -67,6 +68,8 @@ QString statusLine(const Inputs& in, const QLocale& locale)
         return QStringLiteral("Outside work hours");
     case Kind::PrivateWindow:
         return QStringLiteral("Private window, not sampled");
+    case Kind::BrowserNeedsAccessibility:
+        return in.status.app + QStringLiteral(" shows no page addresses, not sampled");
     case Kind::NeedsAccessibility:
         // This desktop's words for the missing accessibility permission.
         return QStringLiteral("Can't read windows on this desktop");

@@ -8,11 +8,15 @@
 
 namespace daxo {
 
+QString DesktopEntries::dataHome()
+{
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    return dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome;
+}
+
 QStringList DesktopEntries::defaultApplicationDirs()
 {
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty())
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString dataHome = DesktopEntries::dataHome();
     QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dataDirs.isEmpty())
         dataDirs = QStringLiteral("/usr/local/share:/usr/share");

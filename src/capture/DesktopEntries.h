@@ -31,6 +31,8 @@ public:
     // $XDG_DATA_HOME and $XDG_DATA_DIRS (with their defaults), then the
     // Flatpak and Snap export directories, each with "applications".
     static QStringList defaultApplicationDirs();
+    // $XDG_DATA_HOME, else ~/.local/share.
+    static QString dataHome();
     // Parses the [Desktop Entry] group; absent when the file is not an
     // application entry or is hidden.
     static std::optional<DesktopEntry> parse(const QByteArray& text, const QString& id);

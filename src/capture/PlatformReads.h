@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,14 @@ public:
     // The local file whose name the front application's window title shows,
     // as the record names it; absent when it names none.
     virtual std::optional<QString> documentFor(const FrontApplication& app, const QString& title) = 0;
+};
+
+// The command lines of processes.
+class ProcessArgumentsSource {
+public:
+    virtual ~ProcessArgumentsSource() = default;
+    // Absent when the process is gone or its command line cannot be read.
+    virtual std::optional<QStringList> arguments(qint32 pid) = 0;
 };
 
 // What the user can do when this desktop does not let windows be read.

@@ -178,12 +178,6 @@ RecentFiles::RecentFiles(std::shared_ptr<const DesktopEntries> entries, QString 
     m_kde.path = dataHome + QStringLiteral("/RecentDocuments");
 }
 
-QString RecentFiles::defaultDataHome()
-{
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    return dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome;
-}
-
 QStringList RecentFiles::programsOf(const FrontApplication& app) const
 {
     QStringList programs;

@@ -1,5 +1,6 @@
 #include "capture/Sampler.h"
 
+#include "capture/BrowserLaunch.h"
 #include "capture/SampledAddress.h"
 #include "capture/catalog/AppCatalog.h"
 #include "capture/catalog/WindowTitles.h"
@@ -140,6 +141,18 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
             return;
         }
         address = SampledAddress::cleaned(*window->url);
+    }
+
+    // Without a page address the ignored-site test cannot run: a browser
+    // that shows its pages to no one (started without the flag) is not
+    // sampled at all. One window without an address (a new tab, the
+    // browser's settings) is sampled as it is.
+    if (!address && platform.processes && AppCatalog::isChromiumBrowser(app->bundleId)) {
+        const auto arguments = platform.processes->arguments(app->pid);
+        if (arguments && !BrowserLaunch::hasAccessibilityFlag(*arguments)) {
+            report(SamplerStatus::browserNeedsAccessibility(name, app->bundleId.value_or(QString())));
+            return;
+        }
     }
 
     const QString title = AppCatalog::titleAsMeant(app->bundleId, name, shownTitle);

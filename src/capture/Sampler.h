@@ -28,8 +28,8 @@ namespace daxo {
 class Sampler : public QObject {
     Q_OBJECT
 public:
-    // The desktop reads of a tick; all but the record of recent files are
-    // required. They are used on the ticking thread only (or on the
+    // The desktop reads of a tick; all but the record of recent files and
+    // the command lines are required. They are used on the ticking thread only (or on the
     // caller's thread by tick()).
     struct Platform {
         std::shared_ptr<AccessTrust> trust;
@@ -37,6 +37,8 @@ public:
         std::shared_ptr<WindowProbe> probe;
         std::shared_ptr<IdleTimeSource> idle;
         std::shared_ptr<RecentDocumentSource> recent = nullptr;
+        // Absent: every browser counts as showing its pages.
+        std::shared_ptr<ProcessArgumentsSource> processes = nullptr;
     };
 
     static constexpr int firstTickMsecs = 1000;

@@ -7,13 +7,14 @@ namespace daxo {
 
 namespace {
 using Kind = SamplerStatus::Kind;
-constexpr std::array<std::pair<Kind, const char*>, 9> kWords{{
+constexpr std::array<std::pair<Kind, const char*>, 10> kWords{{
     {Kind::Tracking, "tracking"},
     {Kind::Paused, "paused"},
     {Kind::AppNotTracked, "appNotTracked"},
     {Kind::Idle, "idle"},
     {Kind::OutsideWorkHours, "outsideWorkHours"},
     {Kind::PrivateWindow, "privateWindow"},
+    {Kind::BrowserNeedsAccessibility, "browserNeedsAccessibility"},
     {Kind::NeedsAccessibility, "needsAccessibility"},
     {Kind::SignedOut, "signedOut"},
     {Kind::Stopped, "stopped"},

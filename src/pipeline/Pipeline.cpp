@@ -44,6 +44,7 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
     , m_clock(clock)
     , m_events(std::move(platform.events))
     , m_accessibility(std::move(platform.accessibility))
+    , m_browsers(std::move(platform.browsers))
     , m_sampler(std::make_unique<Sampler>(std::move(platform.sampler), clock))
     , m_refreshTimer(scheduler.createTimer())
 {

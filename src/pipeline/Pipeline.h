@@ -66,6 +66,7 @@ public:
     std::optional<QString> writeProblem() const { return m_writeProblem; }
     Sampler& sampler() { return *m_sampler; }
     AccessibilitySupport& accessibility() { return *m_accessibility; }
+    BrowserSetup& browsers() const { return *m_browsers; }
 
     // Purges old data, starts events, sampler and the minute's refresh.
     void start();
@@ -141,6 +142,7 @@ private:
     SessionBuilder m_builder;
     std::shared_ptr<SystemEventSource> m_events;
     std::shared_ptr<AccessibilitySupport> m_accessibility;
+    std::shared_ptr<BrowserSetup> m_browsers;
     std::unique_ptr<Sampler> m_sampler;
     std::unique_ptr<Timer> m_refreshTimer;
     std::deque<Session> m_unsaved;

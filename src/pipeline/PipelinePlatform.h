@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/AccessibilityStatus.h"
+#include "capture/BrowserSetup.h"
 #include "capture/Sampler.h"
 #include "capture/SystemEventSource.h"
 #include "common/Scheduler.h"
@@ -16,6 +17,8 @@ struct PipelinePlatform {
     Sampler::Platform sampler;
     std::shared_ptr<SystemEventSource> events;
     std::shared_ptr<AccessibilitySupport> accessibility;
+    // Sets up browsers to show their pages (main thread); this user's own.
+    std::shared_ptr<BrowserSetup> browsers = BrowserSetup::forThisUser();
 
     // This computer's desktop: X11, AT-SPI, logind and the session bus.
     static PipelinePlatform desktop(Scheduler& scheduler);

@@ -33,7 +33,8 @@ SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningAppli
 {
     m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title, OnboardingWindow::size, [this] {
         return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
-                                                    m_state.pipeline().accessibility(), m_state.scheduler()});
+                                                    m_state.pipeline().accessibility(), m_state.scheduler(),
+                                                    &m_state.pipeline().browsers()});
     });
     m_windows.registerWindow(WindowManager::settings, SettingsWindow::title, SettingsWindow::size, [this] {
         return new SettingsWindow(m_state, m_windows, m_running, m_confirmation);

@@ -71,6 +71,9 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     connect(view, &PanelView::finishSetupRequested, this, [this] { openWindow(WindowManager::onboarding); });
     connect(view, &PanelView::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
     connect(view, &PanelView::accessibilityHelpRequested, this, &Shell::showAccessibilityHelp);
+    BrowserSetup& browsers = m_state.pipeline().browsers();
+    connect(view, &PanelView::browserSetupRequested, &browsers, &BrowserSetup::setUp);
+    connect(view, &PanelView::browserUndoRequested, &browsers, &BrowserSetup::undo);
     connect(view, &PanelView::assignRequested, this, &Shell::openAssignSheet);
     connect(view, &PanelView::pauseRequested, &m_state, &AppState::pause);
     connect(view, &PanelView::resumeRequested, &m_state, &AppState::resume);

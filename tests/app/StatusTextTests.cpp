@@ -80,6 +80,8 @@ TEST_F(StatusTextTest, StatusLineFollowsTheFirstRuleThatApplies)
         {running(SamplerStatus::idle()), "Idle"},
         {running(SamplerStatus::outsideWorkHours()), "Outside work hours"},
         {running(SamplerStatus::privateWindow()), "Private window, not sampled"},
+        {running(SamplerStatus::browserNeedsAccessibility("Chromium", "chromium")),
+         "Chromium shows no page addresses, not sampled"},
         {running(SamplerStatus::needsAccessibility()), "Can't read windows on this desktop"},
         {running(SamplerStatus::signedOut()), "Signed out"},
         {running(SamplerStatus::stopped()), "Not tracking"},

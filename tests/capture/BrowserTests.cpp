@@ -3,6 +3,8 @@
 // layers) must read its address cleaned and recognise their private
 // windows. Throw-away profiles; a proxy on a closed loopback port keeps every
 // other request on this machine. Run under scripts/test-desktop.
+#include "capture/BrowserSetup.h"
+#include "capture/DesktopEntries.h"
 #include "support/Daxoctl.h"
 #include "support/DesktopProgram.h"
 
@@ -170,6 +172,50 @@ TEST_F(RealBrowser, ChromiumAddressIsReadCleanedAndIncognitoIsPrivate)
         EXPECT_EQ(field(seen, "status"), "privateWindow") << text(seen);
         EXPECT_TRUE(seen.value("url").isNull()) << text(seen);
     }
+}
+
+// The Exec line of the entry's main group, its field codes dropped.
+QStringList execOf(const QString& entryFile)
+{
+    QFile file(entryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5)).split(u' ', Qt::SkipEmptyParts).filter(QRegularExpression("^[^%]"));
+    return {};
+}
+
+TEST_F(RealBrowser, ChromiumWithoutTheFlagIsNotSampledAndStartedFromTheSetUpItsAddressIsRead)
+{
+    const QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    QStringList plain = chromiumArgs(profile(), page.address(), false);
+    plain.removeAll("--force-renderer-accessibility");
+    {
+        Browser browser(chromium, plain, "chromium");
+        const QJsonObject seen =
+            probeUntil([](const QJsonObject& o) { return field(o, "status") == "browserNeedsAccessibility"; });
+        EXPECT_EQ(field(seen, "status"), "browserNeedsAccessibility") << text(seen);
+        EXPECT_TRUE(seen.value("title").isNull()) << "no sample: " << text(seen);
+    }
+
+    // The set-up the panel offers, into the test desktop's own data home.
+    BrowserSetup setup(DesktopEntries::dataHome(), DesktopEntries::defaultApplicationDirs());
+    ASSERT_TRUE(setup.setUp("chromium")) << setup.lastError().toStdString();
+    const QStringList exec = execOf(DesktopEntries::dataHome() + "/applications/chromium.desktop");
+    ASSERT_TRUE(exec.contains("--force-renderer-accessibility")) << exec.join(' ').toStdString();
+    {
+        Browser browser(exec.first(), exec.mid(1) + chromiumArgs(profile(), page.address(), false).filter(
+                                                        QRegularExpression("^(?!--force-renderer-accessibility$)")),
+                        "chromium");
+        const QJsonObject seen = probeUntil([&](const QJsonObject& o) { return showsPage(o, page); });
+        EXPECT_EQ(field(seen, "status"), "tracking") << text(seen);
+        EXPECT_EQ(field(seen, "url"), page.cleaned()) << text(seen);
+    }
+    EXPECT_TRUE(setup.undo("chromium"));
+    EXPECT_FALSE(setup.isSetUp("chromium"));
 }
 
 TEST_F(RealBrowser, FirefoxAddressIsReadCleanedAndPrivateBrowsingIsPrivate)

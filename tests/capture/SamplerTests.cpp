@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <variant>
 
 using namespace daxo;
@@ -49,14 +50,25 @@ struct FakeRecent : RecentDocumentSource {
     }
 };
 
+// Command lines by process id; a process not listed cannot be read.
+struct FakeProcesses : ProcessArgumentsSource {
+    std::map<qint32, QStringList> lines;
+    std::optional<QStringList> arguments(qint32 pid) override
+    {
+        const auto it = lines.find(pid);
+        return it == lines.end() ? std::nullopt : std::optional(it->second);
+    }
+};
+
 using Event = std::variant<Sample, SamplerStatus>;
 
 class SamplerTick : public ::testing::Test {
 protected:
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::shared_ptr<FakeRecent> recent = std::make_shared<FakeRecent>();
+    std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
     ManualClock clock;
-    Sampler sampler{{desktop, desktop, desktop, desktop, recent}, clock};
+    Sampler sampler{{desktop, desktop, desktop, desktop, recent, processes}, clock};
     std::vector<Event> events;
     std::vector<std::pair<std::optional<QString>, QString>> trackedAsked;
 
@@ -295,6 +307,47 @@ TEST_F(SamplerTick, DocumentComesFromTheTreeElseTheRecentFilesElseTheTitle)
     ASSERT_TRUE(sample2);
     EXPECT_EQ(sample2->title, "Site.svg - Inkscape");
     EXPECT_EQ(sample2->documentName, std::nullopt);
+}
+
+TEST_F(SamplerTick, AChromiumBrowserThatShowsNoPagesIsNotSampled)
+{
+    const QStringList plain{"/usr/lib/chromium/chromium", "--enable-features=x"};
+    const QStringList flagged = plain + QStringList{"--force-renderer-accessibility"};
+    const QString page = QStringLiteral("https://example.com/plan");
+    struct Case {
+        const char* what;
+        FrontApplication front;
+        std::optional<QStringList> arguments;
+        std::optional<QString> url;
+        SamplerStatus status;
+    };
+    const FrontApplication chromium{QStringLiteral("Chromium"), QStringLiteral("chromium"), 31};
+    const FrontApplication chrome{QStringLiteral("Google Chrome"), QStringLiteral("google-chrome"), 32};
+    const FrontApplication firefox{QStringLiteral("Firefox"), QStringLiteral("firefox"), 33};
+    const FrontApplication electron{QStringLiteral("Slack"), QStringLiteral("slack"), 34};
+    const std::vector<Case> cases = {
+        {"no flag, no address", chromium, plain, std::nullopt,
+         SamplerStatus::browserNeedsAccessibility("Chromium", "chromium")},
+        {"Chrome too", chrome, plain, std::nullopt,
+         SamplerStatus::browserNeedsAccessibility("Google Chrome", "google-chrome")},
+        {"flag, a window without address (a new tab)", chromium, flagged, std::nullopt,
+         SamplerStatus::tracking("Chromium")},
+        {"an address however it came", chromium, plain, page, SamplerStatus::tracking("Chromium")},
+        {"a command line that cannot be read tells nothing", chromium, std::nullopt, std::nullopt,
+         SamplerStatus::tracking("Chromium")},
+        {"not built on Chromium", firefox, plain, std::nullopt, SamplerStatus::tracking("Firefox")},
+        {"built on Electron, not a browser", electron, plain, std::nullopt, SamplerStatus::tracking("Slack")},
+    };
+    for (const Case& c : cases) {
+        desktop->front = c.front;
+        desktop->window = AXWindowInfo{QStringLiteral("Plan"), std::nullopt, false, c.url};
+        processes->lines.clear();
+        if (c.arguments)
+            processes->lines[c.front.pid] = *c.arguments;
+        const auto [status, sample] = tickOnce();
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(sample.has_value(), c.status.kind == SamplerStatus::Kind::Tracking) << c.what;
+    }
 }
 
 TEST_F(SamplerTick, AddressIsAskedOfBrowsersOnly)

@@ -95,6 +95,41 @@ TEST(PanelContent, PromptsAndStatusDot)
     }
 }
 
+TEST(PanelContent, ABrowserThatShowsNoPagesOffersItsSetUpThenTheRestartAndUndo)
+{
+    PanelInputs in = signedIn(SamplerStatus::browserNeedsAccessibility("Chromium", "chromium"));
+    PanelContent out = panelContent(in, english);
+    ASSERT_TRUE(out.browserPrompt);
+    EXPECT_EQ(*out.browserPrompt, (BrowserPromptContent{"Chromium", "chromium", false, ""}));
+
+    PanelView view;
+    view.setContent(out);
+    QSignalSpy setUp(&view, &PanelView::browserSetupRequested);
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == "Set up Chromium")
+            button->click();
+    ASSERT_EQ(setUp.count(), 1);
+    EXPECT_EQ(setUp.first().first().toString(), "chromium");
+
+    in.browserSetUp = true;
+    out = panelContent(in, english);
+    ASSERT_TRUE(out.browserPrompt);
+    EXPECT_TRUE(out.browserPrompt->setUp);
+    EXPECT_TRUE(out.browserPrompt->note.startsWith("Quit Chromium completely and start it again."));
+    EXPECT_TRUE(out.browserPrompt->note.contains("/etc/chromium.d/")) << "Debian's chromium: the way for all users";
+    view.setContent(out);
+    QSignalSpy undo(&view, &PanelView::browserUndoRequested);
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == "Undo the set-up")
+            button->click();
+    EXPECT_EQ(undo.count(), 1);
+
+    in.browserSetUp = false;
+    in.browserSetupError = QStringLiteral("DAXO could not set up chromium");
+    EXPECT_EQ(panelContent(in, english).browserPrompt->note, in.browserSetupError);
+    EXPECT_FALSE(panelContent(signedIn(), english).browserPrompt);
+}
+
 TEST(PanelContent, TodayRowsAndPlaceholders)
 {
     PanelInputs in = signedIn();

@@ -154,6 +154,8 @@ const QList<TrackedApp> kKnown = {
     // "navigator" is the WM_CLASS instance of Firefox windows.
     {"Firefox", {"firefox", "firefox-", "org.mozilla.firefox", "navigator"}, C::Browser, true, kLinux},
     {"Chromium", {"chromium", "chromium-browser", "org.chromium.chromium"}, C::Browser, true, kLinux},
+    {"Vivaldi", {"vivaldi-stable", "vivaldi", "vivaldi-", "com.vivaldi.vivaldi"}, C::Browser, true, kLinux},
+    {"Opera", {"opera", "com.opera.opera"}, C::Browser, true, kLinux},
     {"LibreOffice Writer", {"libreoffice-writer", "org.libreoffice.libreoffice.writer"},
      C::Office, true, kLinux},
     {"LibreOffice Calc", {"libreoffice-calc", "org.libreoffice.libreoffice.calc"},
@@ -197,7 +199,12 @@ const QStringList kBrowserPrefixes = {
     "google-chrome", "google-chrome-", "microsoft-edge", "microsoft-edge-", "com.microsoft.edge",
     "brave-browser", "brave-browser-", "firefox", "firefox-", "org.mozilla.firefox", "navigator",
     "chromium", "chromium-browser", "org.chromium.chromium",
+    "vivaldi-stable", "vivaldi", "vivaldi-", "com.vivaldi.vivaldi", "opera", "com.opera.opera",
 };
+
+// Browsers built on Chromium, by their rows: they show their pages only when
+// started with one flag.
+const QStringList kChromiumFamily = {"Google Chrome", "Microsoft Edge", "Brave Browser", "Chromium", "Vivaldi", "Opera"};
 
 // Sites installed as applications are not browsers: no page address is read.
 const QStringList kWebAppPrefixes = {"com.google.chrome.app.", "chrome-", "crx_"};
@@ -349,6 +356,14 @@ bool isBrowser(const std::optional<QString>& bundleId)
     if (!bundleId || isWebApp(bundleId))
         return false;
     return startsWithAny(bundleId->toLower(), kBrowserPrefixes);
+}
+
+bool isChromiumBrowser(const std::optional<QString>& bundleId)
+{
+    if (!isBrowser(bundleId))
+        return false;
+    const auto row = app(bundleId, std::nullopt);
+    return row && kChromiumFamily.contains(row->name);
 }
 
 bool isPrivateWindow(const QString& title)

@@ -66,6 +66,8 @@ AppCategory category(const std::optional<QString>& bundleId,
                      const std::optional<QString>& appName);
 bool isBrowser(const std::optional<QString>& bundleId);
 bool isWebApp(const std::optional<QString>& bundleId);
+// Chromium and the browsers built on it (not applications built on Electron).
+bool isChromiumBrowser(const std::optional<QString>& bundleId);
 bool isPrivateWindow(const QString& title);
 bool isIgnoredDomain(const std::optional<QString>& host);
 bool isMeeting(const std::optional<QString>& bundleId,

@@ -1,6 +1,7 @@
 #include "ui/onboarding/AccessibilityStep.h"
 
 #include "capture/AccessibilityStatus.h"
+#include "capture/BrowserSetup.h"
 #include "common/Scheduler.h"
 #include "ui/AccessibilityHelp.h"
 #include "ui/Widgets.h"
@@ -14,8 +15,9 @@
 
 namespace daxo::ui {
 
-AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_support(support), m_poll(scheduler.createTimer())
+AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, BrowserSetup* browsers,
+                                     QWidget* parent)
+    : QWidget(parent), m_support(support), m_poll(scheduler.createTimer()), m_browsers(browsers)
 {
     auto* column = stepColumn(this, accessibilityTitle());
     column->addWidget(textLabel(accessibilityExplanation(), TextStyle::body, Tone::secondary, this));
@@ -39,6 +41,19 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     m_note = textLabel(QString(), TextStyle::caption, Tone::secondary, this);
     m_note->hide();
     column->addWidget(m_note);
+    if (m_browsers && !m_browsers->installed().isEmpty()) {
+        column->addWidget(textLabel(QStringLiteral("Chromium-based browsers show their pages only when started with "
+                                                   "--force-renderer-accessibility. Until then DAXO does not sample "
+                                                   "their windows: without the address it cannot leave out private "
+                                                   "and sensitive sites."),
+                                    TextStyle::caption, Tone::secondary, this));
+        auto* setUp = pushButton(QStringLiteral("Set up Chromium-based browsers"), false, this);
+        column->addWidget(setUp, 0, Qt::AlignLeft);
+        m_browserNote = textLabel(QString(), TextStyle::caption, Tone::normal, this);
+        m_browserNote->hide();
+        column->addWidget(m_browserNote);
+        connect(setUp, &QPushButton::clicked, this, &AccessibilityStep::setUpBrowsers);
+    }
     column->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
@@ -93,6 +108,14 @@ void AccessibilityStep::grantWindows()
         showText(m_note, QStringLiteral("The desktop did not allow it. Try again from its own settings."));
     }
     check();
+}
+
+void AccessibilityStep::setUpBrowsers()
+{
+    QStringList notes;
+    for (const QString& entry : m_browsers->installed())
+        notes.append(m_browsers->setUp(entry) ? BrowserSetup::afterSetUp(entry, entry) : m_browsers->lastError());
+    showText(m_browserNote, notes.join(QLatin1Char('\n')));
 }
 
 void AccessibilityStep::check()

@@ -9,6 +9,7 @@ class QPushButton;
 namespace daxo {
 
 class AccessibilitySupport;
+class BrowserSetup;
 class Scheduler;
 class Timer;
 
@@ -21,7 +22,8 @@ class AccessibilityStep : public QWidget {
 public:
     static constexpr double pollSeconds = 1;
 
-    AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, QWidget* parent = nullptr);
+    AccessibilityStep(AccessibilitySupport& support, Scheduler& scheduler, BrowserSetup* browsers = nullptr,
+                      QWidget* parent = nullptr);
     ~AccessibilityStep() override;
 
     bool isGranted() const { return m_granted; }
@@ -39,6 +41,7 @@ private:
     void showState(bool granted);
     void showAdvice();
     void grantWindows();
+    void setUpBrowsers();
 
     AccessibilitySupport& m_support;
     std::unique_ptr<Timer> m_poll;
@@ -50,6 +53,8 @@ private:
     QLabel* m_advice;
     QPushButton* m_grant;
     QPushButton* m_continue;
+    BrowserSetup* m_browsers;
+    QLabel* m_browserNote = nullptr;
 };
 
 } // namespace ui

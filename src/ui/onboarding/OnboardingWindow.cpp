@@ -40,7 +40,7 @@ OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent
 
     const QString webHost = parts.api.webUrl().host();
     auto* privacy = new PrivacyStep;
-    auto* accessibility = new AccessibilityStep(parts.accessibility, parts.scheduler);
+    auto* accessibility = new AccessibilityStep(parts.accessibility, parts.scheduler, parts.browsers);
     auto* apps = new AppsStep(parts.settings);
     auto* done = new DoneStep(webHost);
     // In the order of the steps.

@@ -8,6 +8,7 @@ namespace daxo {
 
 class APIClient;
 class AccessibilitySupport;
+class BrowserSetup;
 class Keychain;
 class Scheduler;
 class SettingsModel;
@@ -26,6 +27,8 @@ struct OnboardingParts {
     SettingsModel& settings;
     AccessibilitySupport& accessibility;
     Scheduler& scheduler;
+    // Absent: the step offers no browser set-up.
+    BrowserSetup* browsers = nullptr;
 };
 
 // "Welcome to DAXO": the five steps of the first run, with the progress

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "backend/APIClient.h"
+#include "capture/BrowserSetup.h"
 #include "pipeline/Format.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
@@ -52,6 +53,10 @@ PanelInputs PanelInputs::from(const AppState& state)
     in.paused = state.isPaused();
     in.status = pipeline.status();
     in.deviceRevoked = uploader.deviceRevoked();
+    if (in.status.kind == SamplerStatus::Kind::BrowserNeedsAccessibility) {
+        in.browserSetUp = pipeline.browsers().isSetUp(in.status.entry);
+        in.browserSetupError = pipeline.browsers().lastError();
+    }
     in.todayByProject = pipeline.todayByProject();
     in.unattributed = pipeline.unattributed();
     in.todayUnattributedSeconds = pipeline.todayUnattributedSeconds();
@@ -78,6 +83,11 @@ PanelContent panelContent(const PanelInputs& in, const QLocale& locale)
         return out;
 
     out.accessibilityPrompt = in.status.kind == SamplerStatus::Kind::NeedsAccessibility;
+    if (in.status.kind == SamplerStatus::Kind::BrowserNeedsAccessibility) {
+        const QString note = in.browserSetUp ? BrowserSetup::afterSetUp(in.status.app, in.status.entry)
+                                             : in.browserSetupError;
+        out.browserPrompt = BrowserPromptContent{in.status.app, in.status.entry, in.browserSetUp, note};
+    }
     out.revokedPrompt = in.deviceRevoked;
     for (const ProjectTotal& total : in.todayByProject)
         out.projects.append({total.name, QStringList(total.apps.mid(0, maxAppsPerProject)).join(QStringLiteral(", ")),

@@ -24,6 +24,8 @@ struct PanelInputs {
     bool paused = false;
     SamplerStatus status;
     bool deviceRevoked = false;
+    bool browserSetUp = false;    // the browser of the status is set up
+    QString browserSetupError;
     QList<ProjectTotal> todayByProject;
     QList<UnattributedGroup> unattributed;
     double todayUnattributedSeconds = 0;
@@ -46,6 +48,15 @@ struct ProjectRowContent {
     bool operator==(const ProjectRowContent&) const = default;
 };
 
+// A browser in front that shows its pages to no one, and its set-up.
+struct BrowserPromptContent {
+    QString app;
+    QString entry;        // its desktop id, handed back by the buttons
+    bool setUp = false;   // the user's copy of its entry is written
+    QString note;         // what to do next, or why setting up failed
+    bool operator==(const BrowserPromptContent&) const = default;
+};
+
 struct UnattributedRowContent {
     QString key;      // the group's key, handed back by "Assign"
     QString title;    // "12m in Figma"
@@ -62,6 +73,7 @@ struct PanelContent {
     std::optional<QString> email;
     bool setupPrompt = true;         // the setup prompt instead of the signed-in body
     bool accessibilityPrompt = false;
+    std::optional<BrowserPromptContent> browserPrompt;
     bool revokedPrompt = false;
     QList<ProjectRowContent> projects;
     QString todayPlaceholder;        // shown when projects is empty

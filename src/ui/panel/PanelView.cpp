@@ -97,6 +97,8 @@ void PanelView::rebuild()
     } else {
         if (m_content.accessibilityPrompt)
             m_layout->addWidget(accessibilityPrompt());
+        if (m_content.browserPrompt)
+            m_layout->addWidget(browserPrompt(*m_content.browserPrompt));
         if (m_content.revokedPrompt)
             m_layout->addWidget(revokedPrompt());
         m_layout->addWidget(today());
@@ -162,6 +164,33 @@ QWidget* PanelView::accessibilityPrompt()
     QPushButton* help = pushButton(QStringLiteral("How to fix this"));
     connect(help, &QPushButton::clicked, this, &PanelView::accessibilityHelpRequested);
     layout->addWidget(help, 0, Qt::AlignLeft);
+    return block;
+}
+
+QWidget* PanelView::browserPrompt(const BrowserPromptContent& browser)
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 6, {12, 12, 12, 12});
+    QLabel* title = textLabel(browser.app + QStringLiteral(" shows DAXO no page addresses"), TextStyle::callout);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, color(StatusColor::orange));
+    title->setPalette(palette);
+    layout->addWidget(title);
+    layout->addWidget(textLabel(QStringLiteral("Without the address DAXO cannot leave out private and sensitive "
+                                               "sites, so %1's windows are not sampled. %1 shows its pages when "
+                                               "started with --force-renderer-accessibility.")
+                                    .arg(browser.app),
+                                TextStyle::caption, Tone::secondary));
+    if (!browser.note.isEmpty())
+        layout->addWidget(textLabel(browser.note, TextStyle::caption));
+    QPushButton* button = pushButton(browser.setUp ? QStringLiteral("Undo the set-up")
+                                                   : QStringLiteral("Set up ") + browser.app);
+    const QString entry = browser.entry;
+    if (browser.setUp)
+        connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT browserUndoRequested(entry); });
+    else
+        connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT browserSetupRequested(entry); });
+    layout->addWidget(button, 0, Qt::AlignLeft);
     return block;
 }
 

@@ -25,6 +25,9 @@ public:
 Q_SIGNALS:
     void finishSetupRequested();
     void accessibilityHelpRequested();
+    // The user's copy of the browser's entry, with the flag: write, remove.
+    void browserSetupRequested(const QString& entry);
+    void browserUndoRequested(const QString& entry);
     void assignRequested(const QString& groupKey);
     void pauseRequested(daxo::PauseChoice choice);
     void resumeRequested();
@@ -38,6 +41,7 @@ private:
     QWidget* header();
     QWidget* setupPrompt();
     QWidget* accessibilityPrompt();
+    QWidget* browserPrompt(const BrowserPromptContent& browser);
     QWidget* revokedPrompt();
     QWidget* today();
     QWidget* unattributed();

@@ -78,6 +78,10 @@ RecordedStatus statusLine(const QJsonObject& o, const QDateTime& at, int number)
     case SamplerStatus::Kind::AppNotTracked:
         line.status.app = appName.value_or(QString());
         break;
+    case SamplerStatus::Kind::BrowserNeedsAccessibility:
+        line.status.app = appName.value_or(QString());
+        line.status.entry = optionalText(o, "bundleId", number).value_or(QString());
+        break;
     case SamplerStatus::Kind::Paused: {
         const QJsonValue until = o.value(QLatin1String("until"));
         if (until.isUndefined() || until.isNull())
