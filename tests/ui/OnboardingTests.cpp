@@ -2,6 +2,7 @@
 
 #include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
+#include "capture/BrowserSetup.h"
 #include "common/Scheduler.h"
 #include "support/SeededService.h"
 #include "ui/AppToggles.h"
@@ -14,7 +15,9 @@
 #include "ui/onboarding/SignInStep.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -308,6 +311,38 @@ TEST_F(OnboardingTest, TheDesktopsAdviceShowsWithItsActionUntilWindowsCanBeRead)
     EXPECT_TRUE(test::findNamed<QLabel>(window.get(), QStringLiteral("Granted")));
     EXPECT_FALSE(test::findNamed<QLabel>(window.get(), advice));
     EXPECT_FALSE(test::button(window.get(), QStringLiteral("Turn on the GNOME Shell extension")));
+}
+
+TEST_F(OnboardingTest, TheAccessStepSetsUpTheInstalledChromiumBrowsersForTheUser)
+{
+    QTemporaryDir root;
+    const QString system = root.filePath("system/applications");
+    QDir().mkpath(system);
+    QFile entry(system + "/chromium.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=Chromium\nExec=/usr/bin/chromium %U\n");
+    entry.close();
+    BrowserSetup browsers(root.filePath("home"), {system});
+
+    host.signedIn = true;
+    auto window = std::make_unique<OnboardingWindow>(
+        OnboardingParts{host, *api, *keychain, *settings.model, support, scheduler, &browsers});
+    window->show();
+    window->controller().next();
+    test::button(window.get(), QStringLiteral("Set up Chromium-based browsers"))->click();
+    EXPECT_TRUE(browsers.isSetUp("chromium"));
+    bool restartSaid = false;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        restartSaid = restartSaid || label->text().startsWith("Quit chromium completely and start it again.");
+    EXPECT_TRUE(restartSaid);
+
+    // Without such a browser the step does not offer it.
+    BrowserSetup none(root.filePath("home"), {root.filePath("empty")});
+    auto plain = std::make_unique<OnboardingWindow>(
+        OnboardingParts{host, *api, *keychain, *settings.model, support, scheduler, &none});
+    plain->show();
+    plain->controller().next();
+    EXPECT_FALSE(test::button(plain.get(), QStringLiteral("Set up Chromium-based browsers")));
 }
 
 TEST_F(OnboardingTest, AppsStepListsLinuxAppsByCategoryAndPersistsToggles)
