@@ -62,6 +62,23 @@ void BM_Match(benchmark::State& state)
 }
 BENCHMARK(BM_Match)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
+// A document whose words name nothing known, then a title that names the
+// project: both stages read their text in full.
+void BM_MatchDocumentThenTitle(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const Matcher matcher(makeVocabulary(n, n, n), {});
+    const MatchInput input{"Document Viewer", "org.gnome.Evince",
+                           word(n / 2) + " Residence \u2013 site survey notes.pdf \u2014 Document Viewer",
+                           "file:///home/jo/Downloads/Scans/site%20survey%20notes.pdf", std::nullopt};
+    const MatchOutcome outcome = matcher.match(input);
+    if (outcome.kind != MatchOutcome::Kind::Matched || outcome.result->basis != MatchBasis::Title)
+        state.SkipWithError("the title should match");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(matcher.match(input));
+}
+BENCHMARK(BM_MatchDocumentThenTitle)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
 // A title-only window that names nothing known: every stage runs and fails.
 void BM_MatchUnattributedTitle(benchmark::State& state)
 {

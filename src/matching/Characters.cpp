@@ -4,17 +4,33 @@
 
 namespace daxo::characters {
 
-bool isAscii(QStringView text)
+namespace {
+
+// A code unit that is a grapheme cluster of its own (unless CR before LF),
+// composes with nothing and is its own canonical form. Below U+0300 there
+// are no combining marks and no singleton decompositions; U+00AD is a
+// format control. U+2010..U+2027 and U+2030..U+205E are punctuation and
+// symbols, past the format controls and the two quads that decompose.
+bool isSimpleUnit(char16_t u)
+{
+    if (u < 0x300)
+        return u != 0xAD;
+    return (u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205E);
+}
+
+} // namespace
+
+bool isSimple(QStringView text)
 {
     for (const QChar c : text)
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x80 && !isSimpleUnit(c.unicode()))
             return false;
     return true;
 }
 
 qsizetype count(QStringView text)
 {
-    if (isAscii(text) && !text.contains(u'\r'))
+    if (isSimple(text) && !text.contains(u'\r'))
         return text.size();
     qsizetype n = 0;
     forEach(text, [&](const Character&) { ++n; });
@@ -23,7 +39,7 @@ qsizetype count(QStringView text)
 
 QString left(const QString& text, qsizetype n)
 {
-    if (text.size() <= n && isAscii(text) && !text.contains(u'\r'))
+    if (text.size() <= n && isSimple(text) && !text.contains(u'\r'))
         return text;
     qsizetype seen = 0;
     qsizetype end = 0;
@@ -36,12 +52,23 @@ QString left(const QString& text, qsizetype n)
 
 QString composed(const QString& text)
 {
-    if (isAscii(text))
+    if (isSimple(text))
         return text;
     return text.normalized(QString::NormalizationForm_C);
 }
 
-QString lowered(QStringView text) { return text.toString().toLower(); }
+QString lowered(QStringView text)
+{
+    QString result = text.toString();
+    for (QChar& c : result) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return std::move(result).toLower();
+        if (u >= 'A' && u <= 'Z')
+            c = QChar(char16_t(u | 0x20));
+    }
+    return result;
+}
 
 bool isLetter(char32_t c)
 {

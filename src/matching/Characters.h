@@ -14,14 +14,18 @@ struct Character {
     char32_t first = 0;    // first code point
 };
 
-bool isAscii(QStringView text);
+// Every code unit is a character of its own and already composed: ASCII,
+// the Latin letters up to U+02FF and the general punctuation (dashes, quotes,
+// bullets) that window titles are mostly written in. Such text needs neither
+// a boundary finder nor normalisation.
+bool isSimple(QStringView text);
 
 // Calls f(Character) for each character of text, in order.
 template <typename F>
 void forEach(QStringView text, F&& f)
 {
-    if (isAscii(text)) {
-        // ASCII clusters are single units, except CR LF.
+    if (isSimple(text)) {
+        // Single units, except CR LF.
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char32_t c = text[i].unicode();
             const qsizetype end = (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? i + 2 : i + 1;

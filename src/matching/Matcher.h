@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace daxo {
@@ -68,40 +69,52 @@ public:
         bool operator==(const Scored&) const = default;
     };
 
-    // A project hit by some tokens, as the ranking sees it.
+    // A project that some terms can match, as the ranking sees it.
     struct Candidate {
         QString folderUuid;
-        QStringList hits;   // the tokens pointing to it, in input order
+        QStringList hits;   // the terms pointing to it, in input order
         int specificity = 0;
     };
 
-    Matcher() = default;
-    Matcher(Vocabulary vocabulary, QList<MatcherRule> rules);
+    Matcher();
+    // homeDirectory: the user's, whose path gives no words.
+    Matcher(Vocabulary vocabulary, QList<MatcherRule> rules, QString homeDirectory = {});
 
     const Vocabulary& vocabulary() const { return m_vocabulary; }
     const QList<MatcherRule>& rules() const { return m_rules; }
+    const QString& homeDirectory() const { return m_homeDirectory; }
 
     MatchOutcome match(const MatchInput& input) const;
     // The rule stage alone: nothing when no rule matches.
     std::optional<MatchOutcome> matchRules(const MatchInput& input) const;
-    std::optional<Scored> score(const QStringList& tokens, double base, double cap) const;
-    // How many index tokens point to the project.
+    // Terms are index keys: tokens and phrases.
+    std::optional<Scored> score(const QStringList& terms, double base, double cap) const;
+    // How many index keys point to the project.
     int specificity(const QString& folderUuid) const;
 
-    // The tokens the document and title stages score.
-    static QStringList documentTokens(const MatchInput& input);
-    static QStringList titleTokens(const MatchInput& input);
-    // Every project the tokens hit, best first.
-    QList<Candidate> candidates(const QStringList& tokens) const;
+    // The terms the document and title stages score: the tokens, then the
+    // phrases of the index that the text holds.
+    QStringList documentTerms(const MatchInput& input) const;
+    QStringList titleTerms(const MatchInput& input) const;
+    // Every project the terms can match, best first.
+    QList<Candidate> candidates(const QStringList& terms) const;
 
 private:
-    QList<Candidate> unrankedCandidates(const QStringList& tokens) const;
-    bool ranksBefore(const Candidate& a, const Candidate& b) const;
+    struct Index;
+    struct Hit;
+    struct Group;
+
+    std::optional<MatchOutcome> matchRules(const MatchInput& input, const std::optional<QString>& normalizedPath) const;
+    QStringList documentTerms(const QString& normalizedPath) const;
+    void appendPhrases(QStringList& terms, const QStringList& words, qsizetype begin, qsizetype end) const;
+    template <typename Hits, typename F>
+    void forEachCandidate(const QStringList& terms, Hits& hits, F&& f) const;
 
     Vocabulary m_vocabulary;
     QList<MatcherRule> m_rules;
+    QString m_homeDirectory;
     QStringList m_loweredPatterns;          // parallel to m_rules
-    QHash<QString, int> m_specificity;      // derived from the index
+    std::shared_ptr<const Index> m_index;   // derived from the vocabulary
 };
 
 } // namespace daxo

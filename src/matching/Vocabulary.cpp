@@ -37,6 +37,8 @@ void addDisplayForms(QHash<QString, QString>& display, const QString& text, cons
     }
 }
 
+bool isEverydayWord(const QString& token) { return Tokenizer::commonWords().contains(token); }
+
 QSet<QString> toSet(const QStringList& tokens) { return QSet<QString>(tokens.begin(), tokens.end()); }
 
 // token -> the uuids whose set holds it
@@ -64,29 +66,50 @@ void Vocabulary::rebuild()
 {
     display.clear();
     index.clear();
+    everyday.clear();
     namesByFolder.clear();
     TokenSets nameTokens;
     TokenSets addressTokens;
 
-    auto addAll = [this](const QString& text, const QSet<QString>& folders, const QStringList& tokens) {
-        for (const QString& token : tokens) {
-            QSet<QString>& set = index[token];
-            for (const QString& folder : folders)
-                set.insert(folder);
+    // A key that can make a match wins over the same key as an everyday word.
+    auto point = [this](const QString& key, const QString& folder, bool isEveryday) {
+        QSet<QString>& folders = index[key];
+        if (isEveryday) {
+            if (!folders.contains(folder))
+                everyday[key].insert(folder);
+        } else if (const auto it = everyday.find(key); it != everyday.end()) {
+            it->remove(folder);
+            if (it->isEmpty())
+                everyday.erase(it);
         }
-        addDisplayForms(display, text, tokens);
+        folders.insert(folder);
+    };
+    // written: raw words joined by single spaces.
+    auto addPhrase = [&](const QString& written, const QString& folder) {
+        const QString key = Tokenizer::lowercaseWords(written).join(u' ');
+        point(key, folder, false);
+        if (!display.contains(key))
+            display.insert(key, written);
     };
 
     for (const VocabProject& project : std::as_const(projects)) {
         namesByFolder.insert(project.uuid, project.name);
-        const QSet<QString> folder{project.uuid};
         const QStringList names = Tokenizer::tokenize(project.name);
-        addAll(project.name, folder, names);
         nameTokens.insert(project.uuid, toSet(names));
+        const bool allEveryday = !names.isEmpty() && std::all_of(names.cbegin(), names.cend(), isEverydayWord);
+        const QStringList nameWords = allEveryday ? Tokenizer::splitWords(project.name) : QStringList();
+        if (nameWords.size() > 1) {
+            addPhrase(nameWords.join(u' '), project.uuid);
+        } else {
+            for (const QString& token : names)
+                point(token, project.uuid, isEverydayWord(token));
+            addDisplayForms(display, project.name, names);
+        }
         QStringList streets;
         if (project.propertyAddress && !project.propertyAddress->isEmpty()) {
             streets = Tokenizer::tokenizeStreet(*project.propertyAddress);
-            addAll(*project.propertyAddress, folder, streets);
+            for (const QString& phrase : Tokenizer::streetPhrases(*project.propertyAddress))
+                addPhrase(phrase, project.uuid);
         }
         addressTokens.insert(project.uuid, toSet(streets));
     }
@@ -104,8 +127,12 @@ void Vocabulary::rebuild()
         addOwners(linked, nameOwners, names);
         if (address)
             addOwners(linked, addressOwners, Tokenizer::tokenizeStreet(*address));
-        if (!linked.isEmpty())
-            addAll(name, linked, names);
+        if (linked.isEmpty())
+            return;
+        for (const QString& token : names)
+            for (const QString& folder : std::as_const(linked))
+                point(token, folder, false);
+        addDisplayForms(display, name, names);
     };
     for (const VocabContact& contact : std::as_const(contacts))
         link(contact.name, contact.address);

@@ -50,7 +50,8 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
 {
     m_accessibilityGranted = m_accessibility->isGranted();
     m_matcher = Matcher(cached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()),
-                        cached<QList<MatcherRule>>(store, rulesKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()));
+                        cached<QList<MatcherRule>>(store, rulesKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()),
+                        platform.homeDirectory);
 
     // The sampler calls these on the main thread, in tick order.
     m_sampler->isTracked = [this](const std::optional<QString>& bundleId, const QString& appName) {
@@ -123,13 +124,13 @@ void Pipeline::deleteAllLocalData()
         m_store.vacuum();
     } catch (const std::exception&) {
     }
-    setMatcher(Matcher());
+    setMatcher(Matcher({}, {}, m_matcher.homeDirectory()));
     refresh();
 }
 
 void Pipeline::update(const Vocabulary& vocabulary)
 {
-    setMatcher(Matcher(vocabulary, m_matcher.rules()));
+    setMatcher(Matcher(vocabulary, m_matcher.rules(), m_matcher.homeDirectory()));
     try {
         m_store.setValue(toJson(vocabulary), vocabularyKey);
     } catch (const std::exception&) {
@@ -139,7 +140,7 @@ void Pipeline::update(const Vocabulary& vocabulary)
 
 void Pipeline::update(const QList<MatcherRule>& rules)
 {
-    setMatcher(Matcher(m_matcher.vocabulary(), rules));
+    setMatcher(Matcher(m_matcher.vocabulary(), rules, m_matcher.homeDirectory()));
     try {
         m_store.setValue(toJson(rules), rulesKey);
     } catch (const std::exception&) {

@@ -3,6 +3,8 @@
 #include "capture/LinuxWindowProbe.h"
 #include "capture/SystemEvents.h"
 
+#include <QDir>
+
 namespace daxo {
 
 namespace {
@@ -23,8 +25,10 @@ PipelinePlatform PipelinePlatform::desktop(Scheduler& scheduler)
     // The accessibility check asks on the main thread: desktop reads of its
     // own, apart from the sampler's.
     const Sampler::Platform mainThreadReads = linuxSamplerPlatform(kind);
-    return {linuxSamplerPlatform(kind), std::make_shared<SystemEvents>(),
-            std::make_shared<DBusAccessibilitySupport>(mainThreadReads.trust, scheduler)};
+    PipelinePlatform platform{linuxSamplerPlatform(kind), std::make_shared<SystemEvents>(),
+                              std::make_shared<DBusAccessibilitySupport>(mainThreadReads.trust, scheduler)};
+    platform.homeDirectory = QDir::homePath();
+    return platform;
 }
 
 PipelinePlatform PipelinePlatform::inert()

@@ -6,6 +6,8 @@
 #include "capture/SystemEventSource.h"
 #include "common/Scheduler.h"
 
+#include <QString>
+
 #include <memory>
 
 namespace daxo {
@@ -19,6 +21,8 @@ struct PipelinePlatform {
     std::shared_ptr<AccessibilitySupport> accessibility;
     // Sets up browsers to show their pages (main thread); this user's own.
     std::shared_ptr<BrowserSetup> browsers = BrowserSetup::forThisUser();
+    // The user's home directory, whose path gives the matcher no words.
+    QString homeDirectory{};
 
     // This computer's desktop: X11, AT-SPI, logind and the session bus.
     static PipelinePlatform desktop(Scheduler& scheduler);

@@ -1,6 +1,6 @@
 // Any text, as a title, an address and a path: the tokens are distinct,
 // never stop words, and each token read alone is itself, so that a word in a
-// title meets the same word in a project name.
+// title meets the same word in a project name. A street is never one word.
 #include "FuzzInput.h"
 
 #include "matching/Tokenizer.h"
@@ -29,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTokens(Tokenizer::tokenize(text));
     checkTokens(Tokenizer::tokenizeStreet(text));
     checkTokens(Tokenizer::tokenizePath(text));
+    checkTokens(Tokenizer::tokenizePath(text, text));
+    for (const QString& phrase : Tokenizer::streetPhrases(text))
+        fuzz::require(Tokenizer::splitWords(phrase).size() >= 2, "a street is named by two words or more");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -56,12 +57,13 @@ TEST_F(Daxoctl, MatchPrintsTheOutcome)
         {"uuid": "R2", "kind": "document", "pattern": "plan.pdf", "folderUuid": "P2", "source": "assign", "hitCount": 3}])");
     const QStringList base{"match", "--vocabulary", vocabulary, "--rules", rules};
     const QList<std::pair<QStringList, QString>> cases{
-        {{"--app", "Preview", "--title", "Jane Smith — Brook"},
+        {{"--app", "Preview", "--title", "Jane Smith — 12 Brook Lane"},
          R"({"outcome":"matched","folderUuid":"P1","projectName":"Smith Residence","confidence":0.7,)"
-         R"("matchedTerms":["Jane","Smith","Brook"],"documentBasename":null,"basis":"title","ruleUuid":null})"},
-        {{"--app", "Preview", "--document", "/home/jo/Harbor/Site%20Plan.pdf"},
+         R"("matchedTerms":["Jane","Smith","12 Brook Lane"],"documentBasename":null,"basis":"title","ruleUuid":null})"},
+        {{"--app", "Preview", "--document", "/home/jo/Harbor Loft/Site%20Plan.pdf"},
          R"({"outcome":"matched","folderUuid":"P2","projectName":"Harbor Loft","confidence":0.8,)"
-         R"("matchedTerms":["Harbor"],"documentBasename":"Site Plan.pdf","basis":"document","ruleUuid":null})"},
+         R"("matchedTerms":["Harbor Loft"],"documentBasename":"Site Plan.pdf","basis":"document","ruleUuid":null})"},
+        {{"--app", "Preview", "--document", "/home/jo/Harbor/Site%20Plan.pdf"}, R"({"outcome":"unattributed"})"},
         {{"--app", "Preview", "--document", "/home/jo/Plan.PDF"},
          R"({"outcome":"matched","folderUuid":"P2","projectName":"Harbor Loft","confidence":1,)"
          R"("matchedTerms":["Plan.PDF"],"documentBasename":"Plan.PDF","basis":"rule","ruleUuid":"R2"})"},
@@ -80,20 +82,37 @@ TEST_F(Daxoctl, MatchPrintsTheOutcome)
 TEST_F(Daxoctl, MatchExplains)
 {
     const QString vocabulary = write("vocabulary.json", R"({"projects": [
-        {"uuid": "P1", "name": "Smith Lake"}, {"uuid": "P2", "name": "Smith Jones Brown"}]})");
-    const auto run = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Smith Viewer", "--title",
-                             "Smith Viewer — Jones", "--document", "/srv/Smith/a.pdf", "--explain"});
+        {"uuid": "P1", "name": "Okafor Alder"}, {"uuid": "P2", "name": "Okafor Birch Cedar"},
+        {"uuid": "P3", "name": "Reading Room"}]})");
+    const auto run = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Okafor Viewer", "--title",
+                             "Okafor Viewer — Birch — Reading Room", "--document", "/srv/Okafor/a.pdf", "--explain"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out.count('\n'), 1);
     const QJsonObject explain = QJsonDocument::fromJson(run.out.toUtf8()).object().value("explain").toObject();
     EXPECT_EQ(QJsonDocument(explain).toJson(QJsonDocument::Compact),
               R"({"document":{"candidates":[)"
-              R"({"folderUuid":"P1","hits":["smith"],"projectName":"Smith Lake","specificity":2},)"
-              R"({"folderUuid":"P2","hits":["smith"],"projectName":"Smith Jones Brown","specificity":3}],)"
-              R"("tokens":["smith","srv"]},)"
-              R"("title":{"appTokens":["smith","viewer"],"candidates":[)"
-              R"({"folderUuid":"P2","hits":["jones"],"projectName":"Smith Jones Brown","specificity":3}],)"
-              R"("tokens":["jones"]}})");
+              R"({"folderUuid":"P1","hits":["okafor"],"projectName":"Okafor Alder","specificity":2},)"
+              R"({"folderUuid":"P2","hits":["okafor"],"projectName":"Okafor Birch Cedar","specificity":3}],)"
+              R"("tokens":["okafor","srv"]},)"
+              R"("title":{"appTokens":["okafor","viewer"],"candidates":[)"
+              R"({"folderUuid":"P3","hits":["reading room"],"projectName":"Reading Room","specificity":1},)"
+              R"({"folderUuid":"P2","hits":["birch"],"projectName":"Okafor Birch Cedar","specificity":3}],)"
+              R"("tokens":["birch","reading","reading room"]}})");
+}
+
+// The commands read paths as the application on this computer does: the
+// user's home directory gives no words.
+TEST_F(Daxoctl, HomeDirectoryGivesNoWords)
+{
+    const QString vocabulary = write("vocabulary.json", R"({"projects": [{"uuid": "P1", "name": "Okafor Loft"}]})");
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", home); });
+    qputenv("HOME", "/srv/okafor");
+    const auto tokens = daxoctl({"tokenize", "--path", "/srv/okafor/Lindqvist/survey.pdf"});
+    EXPECT_EQ(tokens.out, "survey\nlindqvist\n");
+    const auto match = daxoctl({"match", "--vocabulary", vocabulary, "--app", "Okular", "--document",
+                                "/srv/okafor/Downloads/payslip.pdf"});
+    EXPECT_EQ(match.out, R"({"outcome":"unattributed"})" "\n");
 }
 
 TEST_F(Daxoctl, BadArgumentsAndFilesExitTwo)

@@ -155,16 +155,16 @@ TEST(Matcher, RuleChoice)
 
 TEST(Matcher, Stages)
 {
-    const Vocabulary v = vocabulary({{"P1", "Brook Cottage", std::nullopt}, {"P2", "Harbor", std::nullopt}});
+    const Vocabulary v = vocabulary({{"P1", "Brook Cottage", std::nullopt}, {"P2", "Larkspur", std::nullopt}});
     const Matcher withRule(v, {rule("R1", K::App, "preview", "P2")});
     const Matcher plain(v, {});
 
     EXPECT_EQ(withRule.match(input("Preview", "", "/home/jo/Brook Cottage/a.pdf")),
               byRule("P2", "Preview", std::nullopt, "R1"));
-    EXPECT_EQ(plain.match(input("Preview", "Harbor", "file:///home/jo/Brook%20Cottage/Site%20Plan.pdf")),
+    EXPECT_EQ(plain.match(input("Preview", "Larkspur", "file:///home/jo/Brook%20Cottage/Site%20Plan.pdf")),
               MatchOutcome::matched({"P1", 0.85, {"Brook", "Cottage"}, "Site Plan.pdf", MatchBasis::Document, {}}));
-    EXPECT_EQ(plain.match(input("Preview", "Harbor — site", "/home/jo/Oak/a.pdf")),
-              MatchOutcome::matched({"P2", 0.6, {"Harbor"}, std::nullopt, MatchBasis::Title, {}}));
+    EXPECT_EQ(plain.match(input("Preview", "Larkspur — site", "/home/jo/Oak/a.pdf")),
+              MatchOutcome::matched({"P2", 0.6, {"Larkspur"}, std::nullopt, MatchBasis::Title, {}}));
     EXPECT_EQ(plain.match(input("Harbor Viewer", "Harbor Viewer — Brook")),
               MatchOutcome::matched({"P1", 0.6, {"Brook"}, std::nullopt, MatchBasis::Title, {}}));
     EXPECT_EQ(plain.match(input("Preview", "Nothing known", "")), MatchOutcome::unattributed());
@@ -215,18 +215,18 @@ TEST(Matcher, Ranking)
     };
     const QList<Case> cases{
         {"more hits first",
-         {{"P1", "Smith", std::nullopt}, {"P2", "Smith Jones", std::nullopt}}, {"smith", "jones"}, "P2"},
+         {{"P1", "Okafor", std::nullopt}, {"P2", "Okafor Lindqvist", std::nullopt}}, {"okafor", "lindqvist"}, "P2"},
         {"fewer index tokens first",
-         {{"P1", "Smith Jones Brown", std::nullopt}, {"P2", "Smith Lake", std::nullopt}}, {"smith"}, "P2"},
-        {"then name", {{"P1", "Birch Smith", std::nullopt}, {"P2", "Alder Smith", std::nullopt}}, {"smith"}, "P2"},
-        {"upper case sorts first", {{"P1", "alpha Smith", std::nullopt}, {"P2", "Zeta Smith", std::nullopt}},
-         {"smith"}, "P2"},
+         {{"P1", "Okafor Lindqvist Moreau", std::nullopt}, {"P2", "Okafor Fairbairn", std::nullopt}}, {"okafor"}, "P2"},
+        {"then name", {{"P1", "Birch Okafor", std::nullopt}, {"P2", "Alder Okafor", std::nullopt}}, {"okafor"}, "P2"},
+        {"upper case sorts first", {{"P1", "alpha Okafor", std::nullopt}, {"P2", "Zeta Okafor", std::nullopt}},
+         {"okafor"}, "P2"},
         {"code points, not UTF-16 units",
-         {{"P1", QString::fromUtf8("\xF0\x9F\x8C\xB2 Smith"), std::nullopt},
-          {"P2", QString::fromUtf8("\xEF\xBC\xA1 Smith"), std::nullopt}},
-         {"smith"}, "P2"},
-        {"same name: uuid decides", {{"P2", "Smith Lake", std::nullopt}, {"P1", "Smith Lake", std::nullopt}},
-         {"smith"}, "P1"},
+         {{"P1", QString::fromUtf8("\xF0\x9F\x8C\xB2 Okafor"), std::nullopt},
+          {"P2", QString::fromUtf8("\xEF\xBC\xA1 Okafor"), std::nullopt}},
+         {"okafor"}, "P2"},
+        {"same name: uuid decides", {{"P2", "Okafor Fairbairn", std::nullopt}, {"P1", "Okafor Fairbairn", std::nullopt}},
+         {"okafor"}, "P1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,9 +234,26 @@ TEST(Matcher, Ranking)
         EXPECT_EQ(m.score(c.tokens, 0.6, 0.8)->folderUuid, c.winner);
         EXPECT_EQ(m.candidates(c.tokens).first().folderUuid, c.winner);
     }
-    const Matcher m(vocabulary({{"P1", "Smith Jones Brown", std::nullopt}}), {});
+    const Matcher m(vocabulary({{"P1", "Okafor Lindqvist Moreau", std::nullopt}}), {});
     EXPECT_EQ(m.specificity("P1"), 3);
     EXPECT_EQ(m.specificity("P9"), 0);
+}
+
+// An everyday word of a project's name adds to a match but never makes one;
+// a name made only of everyday words counts as the whole name.
+TEST(Matcher, EverydayWordsAddButNeverMake)
+{
+    const Matcher m(vocabulary({{"P1", "Castellan Hotel Lobby", std::nullopt}, {"P2", "Hotel Lobby Bar", std::nullopt}}),
+                    {});
+    auto title = [&](const char* text) { return m.match(input("Firefox", text)); };
+    EXPECT_EQ(title("Hotel lobby ideas"), MatchOutcome::unattributed());
+    EXPECT_EQ(title("Castellan hotel lobby"),
+              MatchOutcome::matched({"P1", 0.7, {"Castellan", "Hotel", "Lobby"}, std::nullopt, MatchBasis::Title, {}}));
+    EXPECT_EQ(title("Hotel lobby bar menu"),
+              MatchOutcome::matched({"P2", 0.6, {"Hotel Lobby Bar"}, std::nullopt, MatchBasis::Title, {}}));
+    EXPECT_EQ(m.candidates(m.titleTerms(input("Firefox", "Hotel lobby bar menu"))).size(), 1);
+    EXPECT_EQ(m.specificity("P1"), 3);
+    EXPECT_EQ(m.specificity("P2"), 1);
 }
 
 TEST(Matcher, Terms)
@@ -252,4 +269,24 @@ TEST(Matcher, Terms)
         tokens.append(n.toLower());
     EXPECT_EQ(m.score(tokens, 0.6, 0.8)->terms, names.mid(0, 10));
     EXPECT_EQ(m.score({longWord.toLower()}, 0.6, 0.8)->terms, QStringList{longWord.left(64)});
+}
+
+// The login name in a document's path is no project word.
+TEST(Matcher, HomeDirectoryGivesNoWords)
+{
+    Vocabulary v;
+    v.projects = {{"P1", "Smith Residence", std::nullopt}};
+    v.contacts = {{"Anna Smith", std::nullopt}};
+    v.rebuild();
+    const Matcher inHome(v, {}, "/var/home/smith");
+    const Matcher elsewhere(v, {}, "/var/home/jo");
+    EXPECT_EQ(inHome.match(input("Okular", "payslip.pdf", "/home/smith/Downloads/payslip.pdf")),
+              MatchOutcome::unattributed());
+    EXPECT_EQ(inHome.match(input("Okular", "payslip.pdf", "/var/home/smith/Downloads/payslip.pdf")),
+              MatchOutcome::unattributed());
+    EXPECT_EQ(elsewhere.match(input("Okular", "payslip.pdf", "/var/home/smith/Downloads/payslip.pdf")),
+              MatchOutcome::matched({"P1", 0.8, {"Smith"}, "payslip.pdf", MatchBasis::Document, {}}));
+    // A client's name below the home directory still counts.
+    EXPECT_EQ(inHome.match(input("Okular", "", "/var/home/smith/Clients/Anna Smith/brief.pdf")),
+              MatchOutcome::matched({"P1", 0.85, {"Anna", "Smith"}, "brief.pdf", MatchBasis::Document, {}}));
 }

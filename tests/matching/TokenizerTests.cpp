@@ -22,9 +22,23 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 TEST(Tokenizer, WordSets)
 {
     EXPECT_EQ(Tokenizer::stopWords().size(), 266);
-    EXPECT_EQ(Tokenizer::streetSuffixes().size(), 46);
+    // 46 American words, "flat" and "apartment", and 20 British and Irish types.
+    EXPECT_EQ(Tokenizer::streetSuffixes().size(), 68);
+    EXPECT_EQ(Tokenizer::commonWords().size(), 5000);
     EXPECT_TRUE(Tokenizer::stopWords().contains(QStringLiteral("home")));
+    EXPECT_TRUE(Tokenizer::stopWords().contains(QStringLiteral("zip")));
+    EXPECT_FALSE(Tokenizer::stopWords().contains(QStringLiteral("hom")));
+    EXPECT_FALSE(Tokenizer::stopWords().contains(QStringLiteral("homes")));
+    EXPECT_FALSE(Tokenizer::stopWords().contains(QString()));
     EXPECT_TRUE(Tokenizer::streetSuffixes().contains(QStringLiteral("states")));
+    for (const char* word : {"row", "close", "mews", "quay", "wharf", "crescent", "terrace", "gardens", "yard"})
+        EXPECT_TRUE(Tokenizer::streetTypes().contains(QString::fromLatin1(word))) << word;
+    EXPECT_FALSE(Tokenizer::streetTypes().contains(QStringLiteral("flat")));
+    EXPECT_TRUE(Tokenizer::streetSuffixes().contains(QStringLiteral("flat")));
+    for (const char* word : {"flat", "close", "reading", "medical", "the", "smith", "you"})
+        EXPECT_TRUE(Tokenizer::commonWords().contains(QString::fromLatin1(word))) << word;
+    for (const char* word : {"okafor", "orchard", "wharf", "recipes", "m\xC3\xBCller"})
+        EXPECT_FALSE(Tokenizer::commonWords().contains(q(word))) << word;
 }
 
 class SplitWords : public testing::TestWithParam<Case> {};
@@ -92,7 +106,41 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizeStreet, testing::Values(
     Case{", Elm Street, Oakton", {"elm"}},
     Case{"", {}},
     Case{",", {}},
-    Case{"88 North Harbor Pkwy Ste 200 USA", {"harbor"}}));
+    Case{"88 North Harbor Pkwy Ste 200 USA", {"harbor"}},
+    // The street, past a unit designation or a house name.
+    Case{"Flat 12, 200 Riverside Walk, Cardiff CF10 5BZ", {"riverside"}},
+    Case{"Apt 5, 2 Canal Wharf, Birmingham", {"canal"}},
+    Case{"Flat 3 Elm Court, Leeds", {"elm"}},
+    Case{"Rose Cottage, Church Road, Hexham", {"church"}},
+    Case{"12 Orchard Close, Cambridge CB4 1XQ", {"orchard"}},
+    Case{"Whitfield Farm", {"whitfield", "farm"}},
+    Case{"Flat 2, Cardiff", {"cardiff"}},
+    Case{"Flat 12", {}}));
+
+class StreetPhrases : public testing::TestWithParam<Case> {};
+
+TEST_P(StreetPhrases, NameTheStreetInFull)
+{
+    EXPECT_EQ(Tokenizer::streetPhrases(q(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokenizer, StreetPhrases, testing::Values(
+    Case{"14 Elm Row, Bristol BS8 2LT", {"14 Elm Row", "Elm Row", "14 Elm"}},
+    Case{"Flat 12, 200 Riverside Walk, Cardiff", {"200 Riverside Walk", "Riverside Walk", "200 Riverside"}},
+    Case{"Unit 4B Station Yard", {"Station Yard"}},
+    Case{"Rose Cottage, Church Road, Hexham", {"Church Road"}},
+    Case{"Maltings Lane, St Albans AL1 3HL", {"Maltings Lane"}},
+    Case{"St Albans Road", {"St Albans Road"}},
+    Case{"150 Northgate, Chester", {"150 Northgate"}},
+    Case{"12-14 Park Lane", {"12 14 Park Lane", "Park Lane", "12 14 Park"}},
+    Case{"88 North Harbor Pkwy Ste 200 USA", {"88 North Harbor Pkwy", "North Harbor Pkwy", "88 North Harbor"}},
+    // A name alone, or a street type alone, names no street.
+    Case{"Northgate", {}},
+    Case{"Whitfield Farm, Malvern", {}},
+    Case{"Lane", {}},
+    Case{"Flat 12", {}},
+    Case{",", {}},
+    Case{"", {}}));
 
 class TokenizePath : public testing::TestWithParam<Case> {};
 
@@ -117,4 +165,32 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizePath, testing::Values(
     Case{"/home/jo/Okafor.", {"okafor"}},
     Case{"/home/jo/Mu%CC%88ller/Plan.pdf", {"m\xC3\xBCller"}},
     Case{"/", {}},
-    Case{"", {}}));
+    Case{"", {}},
+    // A home directory's owner is no project word, nor is its parent.
+    Case{"/home/smith/Downloads/payslip.pdf", {"payslip"}},
+    Case{"/home/smith", {}},
+    Case{"file:///home/ann%20smith/Okafor/survey.pdf", {"survey", "okafor"}},
+    Case{"/srv/home/smith/a.pdf", {"smith", "srv"}}));
+
+TEST(Tokenizer, PathInTheGivenHomeDirectory)
+{
+    struct HomeCase {
+        const char* home;
+        const char* path;
+        QStringList expected;
+    };
+    const QList<HomeCase> cases{
+        {"/var/home/smith", "/var/home/smith/Okafor/survey.pdf", {"survey", "okafor"}},
+        {"/var/home/smith/", "/var/home/smith/Okafor/survey.pdf", {"survey", "okafor"}},
+        {"/var/home/jo", "/var/home/smith/Okafor/survey.pdf", {"survey", "okafor", "smith", "var"}},
+        {"/root", "/root/Okafor/survey.pdf", {"survey", "okafor"}},
+        {"/root", "/rooted/Okafor/survey.pdf", {"survey", "okafor", "rooted"}},
+        {"/srv/smith", "/srv/smith", {}},
+        {"/", "/srv/smith/survey.pdf", {"survey", "smith", "srv"}},
+        {"/srv/jo", "/home/smith/Okafor/survey.pdf", {"survey", "okafor"}},
+    };
+    for (const HomeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.home) + " " + c.path);
+        EXPECT_EQ(Tokenizer::tokenizePath(q(c.path), q(c.home)), c.expected);
+    }
+}

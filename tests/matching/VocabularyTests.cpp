@@ -33,14 +33,24 @@ QJsonValue parse(const char* json) { return QJsonDocument::fromJson(json).object
 
 } // namespace
 
+// Smith, harbor and jane are everyday words: the two names, made only of
+// such words, count as whole names; the contact's name counts word by word;
+// the address counts as its street.
 TEST(Vocabulary, WorkedExample)
 {
     const Vocabulary v = rebuilt({project("P1", "Smith Residence", "12 Brook Lane, Springfield"),
                                   project("P2", "Harbor Loft")},
                                  {{"Jane Smith", std::nullopt}}, {{"Brook Lane Builders", "40 Mill Road"}});
-    EXPECT_EQ(v.index, (Index{{"smith", {"P1"}}, {"brook", {"P1"}}, {"jane", {"P1"}}, {"harbor", {"P2"}}}));
-    EXPECT_EQ(v.display, (QHash<QString, QString>{
-                             {"smith", "Smith"}, {"brook", "Brook"}, {"jane", "Jane"}, {"harbor", "Harbor"}}));
+    EXPECT_EQ(v.index, (Index{{"smith residence", {"P1"}}, {"12 brook lane", {"P1"}}, {"brook lane", {"P1"}},
+                              {"12 brook", {"P1"}}, {"jane", {"P1"}}, {"smith", {"P1"}}, {"harbor loft", {"P2"}}}));
+    EXPECT_TRUE(v.everyday.isEmpty());
+    EXPECT_EQ(v.display, (QHash<QString, QString>{{"smith residence", "Smith Residence"},
+                                                  {"12 brook lane", "12 Brook Lane"},
+                                                  {"brook lane", "Brook Lane"},
+                                                  {"12 brook", "12 Brook"},
+                                                  {"jane", "Jane"},
+                                                  {"smith", "Smith"},
+                                                  {"harbor loft", "Harbor Loft"}}));
     EXPECT_EQ(v.namesByFolder, (QHash<QString, QString>{{"P1", "Smith Residence"}, {"P2", "Harbor Loft"}}));
     EXPECT_EQ(v.projectName("P2"), "Harbor Loft");
     EXPECT_EQ(v.projectName("P3"), std::nullopt);
@@ -54,47 +64,64 @@ TEST(Vocabulary, LinksContactsAndCompanies)
         QList<VocabContact> contacts;
         QList<VocabCompany> companies;
         Index expected;
+        Index everyday;
     };
     const QList<Case> cases{
-        {"a project of stop words is found by address and by contacts linked by address",
+        {"a project of stop words is found by its street and by contacts linked by address",
          {project("P1", "Kitchen Renovation", "7 Alder Way")},
          {{"Ann Birch", "9 Alder Road, Oakton"}},
          {},
-         {{"alder", {"P1"}}, {"ann", {"P1"}}, {"birch", {"P1"}}}},
+         {{"7 alder way", {"P1"}}, {"alder way", {"P1"}}, {"7 alder", {"P1"}}, {"ann", {"P1"}}, {"birch", {"P1"}}},
+         {}},
         {"a contact whose name has no token is ignored even when its address matches",
-         {project("P1", "Harbor", "7 Alder Way")},
+         {project("P1", "Okafor", "7 Alder Way")},
          {{"Jo Li", "7 Alder Way"}},
          {},
-         {{"harbor", {"P1"}}, {"alder", {"P1"}}}},
+         {{"okafor", {"P1"}}, {"7 alder way", {"P1"}}, {"alder way", {"P1"}}, {"7 alder", {"P1"}}},
+         {}},
         {"without an address a project links by name only",
          {project("P1", "Harbor", ""), project("P2", "Cedar")},
          {{"Ann Cedar", "Harbor Street"}},
          {},
-         {{"harbor", {"P1"}}, {"cedar", {"P2"}}, {"ann", {"P2"}}}},
+         {{"harbor", {"P1"}}, {"cedar", {"P2"}}, {"ann", {"P2"}}},
+         {{"harbor", {"P1"}}}},
         {"a shared surname links to every project that has it",
-         {project("P1", "Smith Beach"), project("P2", "Smith Lake")},
-         {{"Ann Smith", std::nullopt}},
+         {project("P1", "Okafor Beach"), project("P2", "Okafor Lake")},
+         {{"Ann Okafor", std::nullopt}},
          {},
-         {{"smith", {"P1", "P2"}}, {"beach", {"P1"}}, {"lake", {"P2"}}, {"ann", {"P1", "P2"}}}},
+         {{"okafor", {"P1", "P2"}}, {"beach", {"P1"}}, {"lake", {"P2"}}, {"ann", {"P1", "P2"}}},
+         {{"beach", {"P1"}}, {"lake", {"P2"}}}},
         {"a company links like a contact, and an unlinked one adds nothing",
          {project("P1", "Harbor", "5 Elm St")},
          {},
          {{"Elm Builders", "5 Elm Street"}, {"Oak Works", "1 Oak Street"}},
-         {{"harbor", {"P1"}}, {"elm", {"P1"}}, {"builders", {"P1"}}}},
-        {"a contact's address never enters the index",
+         {{"harbor", {"P1"}}, {"5 elm st", {"P1"}}, {"elm st", {"P1"}}, {"5 elm", {"P1"}}, {"elm", {"P1"}},
+          {"builders", {"P1"}}},
+         {{"harbor", {"P1"}}}},
+        {"a contact's address never enters the index, and its name is never everyday",
          {project("P1", "Harbor")},
          {{"Ann Harbor", "12 Spruce Lane"}},
          {},
-         {{"harbor", {"P1"}}, {"ann", {"P1"}}}},
+         {{"harbor", {"P1"}}, {"ann", {"P1"}}},
+         {}},
+        {"a unit is no street, nor is a house name",
+         {project("P1", "Okafor", "Flat 12, Rose Cottage, 200 Riverside Walk")},
+         {{"Ann Flatley", "Flat 3, Mill Road"}},
+         {},
+         {{"okafor", {"P1"}}, {"200 riverside walk", {"P1"}}, {"riverside walk", {"P1"}}, {"200 riverside", {"P1"}}},
+         {}},
         {"a later project with the same uuid replaces the earlier name's links",
          {project("P1", "Birch"), project("P1", "Cedar")},
          {{"Ann Birch", std::nullopt}, {"Bob Cedar", std::nullopt}},
          {},
-         {{"birch", {"P1"}}, {"cedar", {"P1"}}, {"bob", {"P1"}}}},
+         {{"birch", {"P1"}}, {"cedar", {"P1"}}, {"bob", {"P1"}}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(rebuilt(c.projects, c.contacts, c.companies).index, c.expected);
+        const Vocabulary v = rebuilt(c.projects, c.contacts, c.companies);
+        EXPECT_EQ(v.index, c.expected);
+        EXPECT_EQ(v.everyday, c.everyday);
     }
 }
 
@@ -105,6 +132,7 @@ TEST(Vocabulary, DisplayIsFirstWrittenForm)
     EXPECT_EQ(v.display.value("brook"), "BROOK");
     EXPECT_EQ(v.display.value("annex"), "Annex");
     EXPECT_EQ(v.display.value("cottage"), "Cottage");
+    EXPECT_EQ(v.display.value("3 brook side"), "3 brook side");
 }
 
 TEST(Vocabulary, EmptyIsWhatRebuildGives)
@@ -136,7 +164,7 @@ TEST(Vocabulary, DecodesLeniently)
     EXPECT_TRUE(v->contacts.isEmpty());
     EXPECT_TRUE(v->companies.isEmpty());
     EXPECT_EQ(v->syncedAt, std::nullopt);
-    EXPECT_EQ(v->index, (Index{{"harbor", {"P1"}}}));
+    EXPECT_EQ(v->index, (Index{{"harbor loft", {"P1"}}}));
 
     const auto nulls = vocabularyFromJson(parse(
         R"({"projects":null,"contacts":[{"name":"Ann","address":null}],"companies":null,"syncedAt":null})"));

@@ -4,6 +4,7 @@
 #include "matching/Matcher.h"
 #include "matching/Tokenizer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,7 +58,8 @@ QString outcomeText(const Matcher& matcher, const MatchOutcome& outcome)
     return object({{"outcome", json(QJsonValue("unattributed"))}});
 }
 
-// The tokens a stage scores and every project they hit, best first.
+// The terms a stage scores (tokens, then phrases) and every project they can
+// match, best first.
 Members stageMembers(const Matcher& matcher, const QStringList& tokens)
 {
     QStringList candidates;
@@ -75,8 +77,8 @@ Members stageMembers(const Matcher& matcher, const QStringList& tokens)
 QString explainText(const Matcher& matcher, const MatchInput& input)
 {
     const Members title = Members{{"appTokens", json(Tokenizer::tokenize(input.appName))}}
-        + stageMembers(matcher, Matcher::titleTokens(input));
-    return object({{"document", object(stageMembers(matcher, Matcher::documentTokens(input)))},
+        + stageMembers(matcher, matcher.titleTerms(input));
+    return object({{"document", object(stageMembers(matcher, matcher.documentTerms(input)))},
                    {"title", object(title)}});
 }
 
@@ -105,7 +107,8 @@ int run(const QStringList& arguments)
         rules = std::move(*decoded);
     }
 
-    const Matcher matcher(std::move(*vocabulary), std::move(rules));
+    // Matched as the application on this computer would.
+    const Matcher matcher(std::move(*vocabulary), std::move(rules), QDir::homePath());
     QString line = outcomeText(matcher, matcher.match(input));
     if (explain) {
         line.chop(1);

@@ -4,6 +4,7 @@
 #include "pipeline/Format.h"
 #include "storage/SettingsModel.h"
 
+#include <QDir>
 #include <QJsonArray>
 
 namespace daxoctl {
@@ -44,8 +45,11 @@ daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
 std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
                                              const daxo::Clock& clock, daxo::Scheduler& scheduler)
 {
-    return std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; },
-                                            daxo::PipelinePlatform::inert(), clock, scheduler);
+    // Windows are matched as the application on this computer would.
+    daxo::PipelinePlatform platform = daxo::PipelinePlatform::inert();
+    platform.homeDirectory = QDir::homePath();
+    return std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; }, std::move(platform), clock,
+                                            scheduler);
 }
 
 QDateTime nowOption(const std::optional<QString>& text)

@@ -3,6 +3,8 @@
 
 #include "matching/Tokenizer.h"
 
+#include <QDir>
+
 using namespace daxoctl;
 
 namespace {
@@ -19,7 +21,7 @@ int run(const QStringList& arguments)
         throw UsageError("expects exactly one TEXT (quote it)");
 
     const QStringList tokens = street ? daxo::Tokenizer::tokenizeStreet(text.first())
-        : path                        ? daxo::Tokenizer::tokenizePath(text.first())
+        : path                        ? daxo::Tokenizer::tokenizePath(text.first(), QDir::homePath())
                                       : daxo::Tokenizer::tokenize(text.first());
     for (const QString& token : tokens)
         out(token);
