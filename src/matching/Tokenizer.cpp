@@ -75,15 +75,20 @@ struct Traits {
     bool upper = false;
 };
 
-Traits traitsOf(char32_t c)
+Q_NEVER_INLINE Traits unicodeTraitsOf(char32_t c)
 {
-    if (c < 0x80) {
-        const bool lower = c >= 'a' && c <= 'z';
-        const bool upper = c >= 'A' && c <= 'Z';
-        return {lower || upper, c >= '0' && c <= '9', lower, upper};
-    }
     return {characters::isLetter(c), characters::isNumber(c), characters::isLowercase(c),
             characters::isUppercase(c)};
+}
+
+// Called for every character read: ASCII is answered in line.
+Q_ALWAYS_INLINE Traits traitsOf(char32_t c)
+{
+    if (c >= 0x80)
+        return unicodeTraitsOf(c);
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool upper = c >= 'A' && c <= 'Z';
+    return {lower || upper, c >= '0' && c <= '9', lower, upper};
 }
 
 // Long enough, with a letter, and no stop word. ASCII words, nearly all of

@@ -5,7 +5,7 @@ namespace daxo {
 namespace {
 
 // Code-unit order, which for ASCII words is the order of the sorted array.
-int compare(QStringView text, std::string_view word)
+Q_ALWAYS_INLINE int compare(QStringView text, std::string_view word)
 {
     const std::size_t n = std::min(std::size_t(text.size()), word.size());
     for (std::size_t i = 0; i < n; ++i) {
