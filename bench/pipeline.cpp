@@ -92,14 +92,13 @@ void store(Store& store, const Matcher& matcher, const Sample& w, const QDateTim
     s.startedAt = start;
     s.endedAt = start.addSecs(sessionSeconds);
     processing::apply(matcher.match(processing::matchInput(s)), s);
-    QList<ActivityBlock> blocks;
+    processing::FoldPlan plan;
     if (s.folderUuid) {
-        const auto plan = processing::planFold(
-            s, store.recentBlocks(*s.folderUuid, s.appName, addSeconds(s.startedAt, -processing::recentBlockSeconds)));
+        const auto [from, to] = processing::foldWindow(s);
+        plan = processing::planFold(s, store.blocksMeeting(from, to));
         s.blockId = plan.blockId;
-        blocks = plan.changed;
     }
-    store.insert(s, blocks);
+    store.insert(s, plan.changed, plan.relinked);
 }
 
 QList<MatcherRule> rules()

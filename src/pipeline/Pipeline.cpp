@@ -2,7 +2,6 @@
 
 #include "backend/APIClient.h"
 #include "common/Uuid.h"
-#include "pipeline/Processing.h"
 #include "sessions/BlockBuilder.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
@@ -193,19 +192,22 @@ void Pipeline::process(Session session)
 void Pipeline::save(Session& session)
 {
     session.blockId.reset();
-    m_store.insert(session, fold(session));
+    const processing::FoldPlan plan = fold(session);
+    m_store.insert(session, plan.changed, plan.relinked);
     Q_EMIT sessionStored(session.id);
 }
 
-QList<ActivityBlock> Pipeline::fold(Session& session)
+processing::FoldPlan Pipeline::fold(Session& session)
 {
     if (!session.folderUuid)
         return {};
-    const auto recent = m_store.recentBlocks(*session.folderUuid, session.appName,
-                                             addSeconds(session.startedAt, -processing::recentBlockSeconds));
-    processing::FoldPlan plan = processing::planFold(session, recent);
+    const auto [from, to] = processing::foldWindow(session);
+    processing::FoldPlan plan =
+        processing::planFold(session, m_store.blocksMeeting(from, to), [this](const ActivityBlock& block) {
+            return m_store.sessionsOfBlock(block.clientBlockId);
+        });
     session.blockId = plan.blockId;
-    return plan.changed;
+    return plan;
 }
 
 void Pipeline::saveUnsaved()
@@ -286,7 +288,8 @@ void Pipeline::rematchUnattributed()
             continue;
         processing::apply(outcome, session);
         try {
-            m_store.update(session, fold(session));
+            const processing::FoldPlan plan = fold(session);
+            m_store.update(session, plan.changed, plan.relinked);
         } catch (const std::exception& e) {
             fail(e);
             break;

@@ -5,6 +5,7 @@
 #include "common/Scheduler.h"
 #include "matching/Matcher.h"
 #include "pipeline/PipelinePlatform.h"
+#include "pipeline/Processing.h"
 #include "pipeline/Summary.h"
 #include "sessions/SessionBuilder.h"
 
@@ -119,9 +120,9 @@ private:
     void process(Session session);
     // Writes the session with its block; throws, leaving nothing written.
     void save(Session& session);
-    // Plans the matched session's block from the recent ones and sets its
-    // block id; gives the blocks to write with it (none when unmatched).
-    QList<ActivityBlock> fold(Session& session);
+    // Plans the matched session's block from the blocks around it and sets
+    // its block id; gives what to write with it (nothing when unmatched).
+    processing::FoldPlan fold(Session& session);
     void saveUnsaved();
     void keepUnsaved(Session session);
     void closeOpenSession();

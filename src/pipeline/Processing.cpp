@@ -1,6 +1,6 @@
 #include "pipeline/Processing.h"
 
-#include "sessions/BlockBuilder.h"
+#include "common/Clock.h"
 
 #include <algorithm>
 
@@ -23,12 +23,18 @@ void apply(const MatchOutcome& outcome, Session& session)
     session.ignored = outcome.kind == MatchOutcome::Kind::Ignored;
 }
 
-FoldPlan planFold(const Session& session, const QList<ActivityBlock>& recent)
+std::pair<QDateTime, QDateTime> foldWindow(const Session& session)
 {
-    BlockBuilder::FoldResult folded = BlockBuilder::fold(session, recent);
-    FoldPlan plan{{}, folded.blockId};
+    return {addSeconds(session.startedAt, -foldReachSeconds), addSeconds(session.endedAt, foldReachSeconds)};
+}
+
+FoldPlan planFold(const Session& session, const QList<ActivityBlock>& around,
+                  const BlockBuilder::SessionsOfBlock& sessionsOf)
+{
+    BlockBuilder::FoldResult folded = BlockBuilder::fold(session, around, sessionsOf);
+    FoldPlan plan{{}, folded.blockId, std::move(folded.relinked)};
     for (ActivityBlock& block : folded.blocks)
-        if (std::find(recent.begin(), recent.end(), block) == recent.end())
+        if (std::find(around.begin(), around.end(), block) == around.end())
             plan.changed.append(std::move(block));
     return plan;
 }

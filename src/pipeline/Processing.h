@@ -2,9 +2,12 @@
 
 #include "matching/Matcher.h"
 #include "sessions/ActivityBlock.h"
+#include "sessions/BlockBuilder.h"
 #include "sessions/Session.h"
 
+#include <QDateTime>
 #include <QList>
+#include <utility>
 
 // How a closed session becomes a matched, stored, folded one: pure steps.
 namespace daxo::processing {
@@ -16,16 +19,21 @@ MatchInput matchInput(const Session& session);
 void apply(const MatchOutcome& outcome, Session& session);
 
 struct FoldPlan {
-    QList<ActivityBlock> changed;   // blocks to write: in practice the one merged or new block
+    QList<ActivityBlock> changed;   // blocks to write: the merged or new block, and any cut around it
     QString blockId;                // the block that received the session
+    QList<Session> relinked;        // sessions now in the second part of a cut block
 
     bool operator==(const FoldPlan&) const = default;
 };
 
-// The session (matched) folded into the recent blocks of its project and
-// application; only blocks that differ from all of `recent` are to be written.
-FoldPlan planFold(const Session& session, const QList<ActivityBlock>& recent);
-// How far back a session may join a block: 8 h 30 min before it started.
-constexpr double recentBlockSeconds = 30600;
+// How far from a session blocks take part in its fold: a block further than
+// the merge gap neither takes it nor stands between it and one that may.
+constexpr double foldReachSeconds = BlockBuilder::kMaxGapSeconds;
+std::pair<QDateTime, QDateTime> foldWindow(const Session& session);
+
+// The session (matched) folded into the blocks of its fold window; only
+// blocks that differ from all of `around` are to be written.
+FoldPlan planFold(const Session& session, const QList<ActivityBlock>& around,
+                  const BlockBuilder::SessionsOfBlock& sessionsOf = {});
 
 } // namespace daxo::processing

@@ -22,6 +22,9 @@ struct ActivityBlock {
     bool dirty = true;
     std::optional<QDateTime> uploadedAt;
     std::optional<QString> rejectedReason;
+    // Seconds the block's sessions cover, the gaps between them left out;
+    // kept on this computer only.
+    double coveredSeconds = 0;
 
     bool operator==(const ActivityBlock&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "storage/Store.h"
 
+#include "sessions/BlockBuilder.h"
 #include "storage/CachedValue.h"
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteError.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,18 +87,19 @@ void bindAll(sqlite::Statement& st, const Args&... args)
     (st.bind(++position, sqlite::Value(args)), ...);
 }
 
-QList<Session> selectSessions(sqlite::Connection& db, const QString& where, const QDateTime& since)
+// `where` takes one argument.
+QList<Session> selectSessions(sqlite::Connection& db, const QString& where, const sqlite::Value& argument)
 {
     // Sized first: growing a list of thousands of sessions step by step
     // costs more than counting them.
     auto count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(where));
-    count.bind(1, dateText(since));
+    count.bind(1, argument);
     count.step();
     QList<Session> result;
     result.reserve(count.integer(0));
 
     auto st = db.prepare(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, where));
-    st.bind(1, dateText(since));
+    st.bind(1, argument);
     TextPool pool;
     while (st.step())
         result.append(readSessionRow(st, pool).toSession());
@@ -108,6 +112,50 @@ QList<ActivityBlock> selectBlocks(sqlite::Statement& st)
     QList<ActivityBlock> result;
     while (st.step())
         result.append(readBlockRow(st, pool).toBlock());
+    return result;
+}
+
+void updateSessions(sqlite::Connection& db, const QList<Session>& sessions)
+{
+    for (const Session& session : sessions) {
+        auto st = db.prepare(updateSessionSql);
+        bindNamed(st, sessionColumns, cellValues(SessionRow::from(session)));
+        st.run();
+        if (db.changes() == 0)
+            throw sqlite::RecordNotFoundError(QStringLiteral("sessions"), QStringLiteral("id = %1").arg(session.id));
+    }
+}
+
+// The blocks of every project that has a block waiting for upload, in
+// stretches of work: whether a block may be uploaded depends on its stretch.
+QList<QList<ActivityBlock>> stretchesOfWaitingProjects(sqlite::Connection& db)
+{
+    auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks WHERE folderUuid IN "
+                                        "(SELECT folderUuid FROM blocks WHERE dirty = 1) ORDER BY startedAt")
+                             .arg(blockList));
+    return BlockBuilder::stretches(selectBlocks(st));
+}
+
+// All bounds are inclusive.
+bool mayUpload(const ActivityBlock& b, bool stretchReachesMinimum)
+{
+    if (!b.dirty || secondsBetween(b.startedAt, b.endedAt) > Store::maxUploadSeconds)
+        return false;
+    // A block the ledger holds is sent again whatever it became, cut
+    // shorter or less sure, so that the ledger does not keep its old hours.
+    if (b.uploadedAt)
+        return true;
+    return b.confidence >= Store::minUploadConfidence && stretchReachesMinimum;
+}
+
+// The blocks of the stretch that may be uploaded.
+QList<ActivityBlock> uploadableOf(const QList<ActivityBlock>& stretch)
+{
+    const bool reaches = BlockBuilder::stretchSeconds(stretch) >= Store::minUploadStretchSeconds;
+    QList<ActivityBlock> result;
+    for (const ActivityBlock& b : stretch)
+        if (mayUpload(b, reaches))
+            result.append(b);
     return result;
 }
 
@@ -200,40 +248,43 @@ void Store::update(const Session& session)
     update(session, {});
 }
 
-void Store::insert(const Session& session, const QList<ActivityBlock>& blocks)
+void Store::insert(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked)
 {
     const auto values = cellValues(SessionRow::from(session));
     write([&](sqlite::Connection& db) {
         upsertBlocks(db, blocks);
+        updateSessions(db, relinked);
         auto st = db.prepare(insertSessionSql);
         bindNamed(st, sessionColumns, values);
         st.run();
     });
 }
 
-void Store::update(const Session& session, const QList<ActivityBlock>& blocks)
+void Store::update(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked)
 {
-    const auto values = cellValues(SessionRow::from(session));
     write([&](sqlite::Connection& db) {
         upsertBlocks(db, blocks);
-        auto st = db.prepare(updateSessionSql);
-        bindNamed(st, sessionColumns, values);
-        st.run();
-        if (db.changes() == 0)
-            throw sqlite::RecordNotFoundError(QStringLiteral("sessions"), QStringLiteral("id = %1").arg(session.id));
+        updateSessions(db, relinked);
+        updateSessions(db, {session});
     });
 }
 
 QList<Session> Store::unattributedSessions(const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {
-        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"), since);
+        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"),
+                              dateText(since));
     });
 }
 
 QList<Session> Store::sessions(const QDateTime& since)
 {
-    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("startedAt >= ?"), since); });
+    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("startedAt >= ?"), dateText(since)); });
+}
+
+QList<Session> Store::sessionsOfBlock(const QString& clientBlockId)
+{
+    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("blockId = ?"), clientBlockId); });
 }
 
 void Store::upsert(const ActivityBlock& block)
@@ -253,34 +304,30 @@ QList<ActivityBlock> Store::blocks(const QDateTime& since, const std::optional<Q
     });
 }
 
-QList<ActivityBlock> Store::recentBlocks(const QString& folderUuid, const QString& appName, const QDateTime& since)
+QList<ActivityBlock> Store::blocksMeeting(const QDateTime& from, const QDateTime& to)
 {
     return read([&](sqlite::Connection& db) {
-        auto st = db.prepare(
-            QStringLiteral("SELECT %1 FROM blocks WHERE folderUuid = ? AND appName = ? AND endedAt >= ? ORDER BY startedAt")
-                .arg(blockList));
-        bindAll(st, folderUuid, appName, dateText(since));
+        // By their end: the blocks near now are few, and the start is read from
+        // the index, not from each row.
+        auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
+                                            "WHERE endedAt >= ? AND startedAt <= ? ORDER BY startedAt")
+                                 .arg(blockList));
+        bindAll(st, dateText(from), dateText(to));
         return selectBlocks(st);
     });
 }
 
 QList<ActivityBlock> Store::dirtyUploadableBlocks(int limit)
 {
-    const QList<ActivityBlock> dirty = read([&](sqlite::Connection& db) {
-        auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks WHERE dirty = 1 ORDER BY startedAt").arg(blockList));
-        return selectBlocks(st);
-    });
+    const auto stretches = read([&](sqlite::Connection& db) { return stretchesOfWaitingProjects(db); });
     // The limit applies after the filter, so blocks that may not be uploaded
     // never crowd out those that may.
     QList<ActivityBlock> uploadable;
-    for (const ActivityBlock& b : dirty) {
-        if (uploadable.size() >= limit)
-            break;
-        const double seconds = secondsBetween(b.startedAt, b.endedAt);
-        if (seconds >= 300 && seconds <= 28800 && b.confidence >= 0.6)
-            uploadable.append(b);
-    }
-    return uploadable;
+    for (const QList<ActivityBlock>& stretch : stretches)
+        uploadable.append(uploadableOf(stretch));
+    std::stable_sort(uploadable.begin(), uploadable.end(),
+                     [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+    return uploadable.mid(0, std::max(limit, 0));
 }
 
 void Store::markUploaded(const QStringList& ids, const QDateTime& at)
@@ -341,14 +388,38 @@ std::optional<QJsonValue> Store::value(const QString& key)
 int Store::purge(const QDateTime& olderThan)
 {
     const QString cutoff = dateText(olderThan);
+    // The start is bounded too: rows that ended before the cutoff started
+    // before it, and so an index finds them.
     return write([&](sqlite::Connection& db) {
-        qint64 deleted = 0;
-        for (const QString& sql : {QStringLiteral("DELETE FROM sessions WHERE startedAt < ?"),
-                                   QStringLiteral("DELETE FROM blocks WHERE startedAt < ?")}) {
-            auto st = db.prepare(sql);
-            st.bind(1, cutoff);
-            st.run();
+        auto sessions = db.prepare(QStringLiteral("DELETE FROM sessions WHERE startedAt < ? AND endedAt < ?"));
+        bindAll(sessions, cutoff, cutoff);
+        sessions.run();
+        qint64 deleted = db.changes();
+
+        QStringList ended;
+        bool waiting = false;
+        auto old = db.prepare(QStringLiteral("SELECT clientBlockId, dirty FROM blocks WHERE startedAt < ? AND endedAt < ?"));
+        bindAll(old, cutoff, cutoff);
+        while (old.step()) {
+            ended.append(old.text(0));
+            waiting = waiting || old.integer(1) != 0;
+        }
+        // A block waiting for an upload it may have stays until it is sent,
+        // and the rest of its stretch with it, so that it still may.
+        QSet<QString> kept;
+        if (waiting)
+            for (const QList<ActivityBlock>& stretch : stretchesOfWaitingProjects(db))
+                if (!uploadableOf(stretch).isEmpty())
+                    for (const ActivityBlock& b : stretch)
+                        kept.insert(b.clientBlockId);
+        auto remove = db.prepare(QStringLiteral("DELETE FROM blocks WHERE clientBlockId = ?"));
+        for (const QString& id : ended) {
+            if (kept.contains(id))
+                continue;
+            remove.bind(1, id);
+            remove.run();
             deleted += db.changes();
+            remove.reset();
         }
         return int(deleted);
     });

@@ -40,8 +40,16 @@ struct StoreCounts {
 // half-applied.
 class Store {
 public:
-    // Sessions and blocks are kept this long.
+    // Sessions and blocks are kept this long after they ended, and blocks
+    // waiting for upload that may be uploaded longer, until they are sent.
     static constexpr double retentionSeconds = 1'209'600;
+    // What may be uploaded: a block this sure, no longer than the longest
+    // block, in a stretch of work of its project and application (blocks no
+    // more than the merge gap apart) that lasts this long in all; and any
+    // changed block the ledger already holds.
+    static constexpr double minUploadConfidence = 0.6;
+    static constexpr double maxUploadSeconds = 28800;
+    static constexpr double minUploadStretchSeconds = 300;
 
     // Opens and migrates the file at path (the default path when absent), or a
     // private in-memory database for ":memory:". A file that is not a
@@ -61,19 +69,23 @@ public:
     void insert(const Session& session);
     void update(const Session& session);
     // The session and the blocks it changed, in one transaction: a session is
-    // never stored pointing at a block that was not written.
-    void insert(const Session& session, const QList<ActivityBlock>& blocks);
-    void update(const Session& session, const QList<ActivityBlock>& blocks);
+    // never stored pointing at a block that was not written. `relinked`:
+    // sessions of a block cut in two, rewritten with their new block.
+    void insert(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
+    void update(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
     // Unattributed, not ignored sessions from since on, earliest first.
     QList<Session> unattributedSessions(const QDateTime& since);
     // Every session from since on, earliest first.
     QList<Session> sessions(const QDateTime& since);
+    // The sessions folded into a block, earliest first.
+    QList<Session> sessionsOfBlock(const QString& clientBlockId);
 
     void upsert(const ActivityBlock& block);
     // Blocks starting in [since, until), earliest first; no end when until is absent.
     QList<ActivityBlock> blocks(const QDateTime& since, const std::optional<QDateTime>& until = std::nullopt);
-    // Blocks of one project and application that ended at or after since.
-    QList<ActivityBlock> recentBlocks(const QString& folderUuid, const QString& appName, const QDateTime& since);
+    // Blocks of every project and application that ended at or after from
+    // and started at or before to, earliest first.
+    QList<ActivityBlock> blocksMeeting(const QDateTime& from, const QDateTime& to);
     // The earliest dirty blocks that may be uploaded, at most limit of them.
     QList<ActivityBlock> dirtyUploadableBlocks(int limit);
     void markUploaded(const QStringList& ids, const QDateTime& at);
@@ -86,7 +98,9 @@ public:
     // stored bytes are not JSON.
     std::optional<QJsonValue> value(const QString& key);
 
-    // Deletes sessions and blocks that started before the cutoff; returns how many.
+    // Deletes sessions and blocks that ended before the cutoff, except blocks
+    // waiting for an upload they may have (with the rest of their stretch);
+    // returns how many rows went.
     int purge(const QDateTime& olderThan);
     void deleteAllLocalData();
     // Compacts the file; runs outside any transaction.

@@ -14,9 +14,10 @@ constinit const std::array<const char*, 17> sessionColumns = {
     "id", "appName", "bundleId", "title", "documentPath", "documentName", "url", "startedAt", "endedAt", "isFullScreen",
     "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId"};
 
-constinit const std::array<const char*, 13> blockColumns = {
+constinit const std::array<const char*, 14> blockColumns = {
     "clientBlockId", "startedAt", "endedAt", "appName", "appCategory", "folderUuid", "confidence",
-    "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason"};
+    "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason",
+    "coveredSeconds"};
 
 QString dateText(const QDateTime& t)
 {
@@ -100,13 +101,13 @@ BlockRow BlockRow::from(const ActivityBlock& b)
 {
     return {b.clientBlockId, b.startedAt, b.endedAt, b.appName, b.appCategory, b.folderUuid, b.confidence,
             termsText(b.matchedTerms), b.documentBasename, b.weightedConfidenceSeconds, b.dirty, b.uploadedAt,
-            b.rejectedReason};
+            b.rejectedReason, b.coveredSeconds};
 }
 
 ActivityBlock BlockRow::toBlock() const
 {
     return {clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, termsFromText(matchedTerms),
-            documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason};
+            documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason, coveredSeconds};
 }
 
 QString TextPool::text(QByteArrayView utf8)
@@ -181,11 +182,12 @@ std::array<Value, 17> cellValues(const SessionRow& r)
             cell(r.matchedTerms), cell(r.documentBasename), cell(r.basis), cell(r.ignored), cell(r.blockId)};
 }
 
-std::array<Value, 13> cellValues(const BlockRow& r)
+std::array<Value, 14> cellValues(const BlockRow& r)
 {
     return {cell(r.clientBlockId), cell(r.startedAt), cell(r.endedAt), cell(r.appName), cell(r.appCategory),
             cell(r.folderUuid), cell(r.confidence), cell(r.matchedTerms), cell(r.documentBasename),
-            cell(r.weightedConfidenceSeconds), cell(r.dirty), cell(r.uploadedAt), cell(r.rejectedReason)};
+            cell(r.weightedConfidenceSeconds), cell(r.dirty), cell(r.uploadedAt), cell(r.rejectedReason),
+            cell(r.coveredSeconds)};
 }
 
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
@@ -229,6 +231,7 @@ BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool)
     r.dirty = c.boolean();
     r.uploadedAt = c.optional(&CellReader::date);
     r.rejectedReason = c.optional(&CellReader::text);
+    r.coveredSeconds = c.real();
     return r;
 }
 

@@ -67,6 +67,7 @@ struct BlockRow {
     bool dirty = true;
     std::optional<QDateTime> uploadedAt;
     std::optional<QString> rejectedReason;
+    double coveredSeconds = 0;
 
     static BlockRow from(const ActivityBlock& block);
     ActivityBlock toBlock() const;
@@ -89,10 +90,10 @@ private:
 
 // Column names in table order; values and reads follow the same order.
 extern const std::array<const char*, 17> sessionColumns;
-extern const std::array<const char*, 13> blockColumns;
+extern const std::array<const char*, 14> blockColumns;
 
 std::array<sqlite::Value, 17> cellValues(const SessionRow& row);
-std::array<sqlite::Value, 13> cellValues(const BlockRow& row);
+std::array<sqlite::Value, 14> cellValues(const BlockRow& row);
 // Reads the current row of a statement that selected the columns above.
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool);
 BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool);

@@ -2,7 +2,12 @@
 
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteError.h"
+#include "storage/StoreRows.h"
 
+#include "common/Clock.h"
+#include "common/Rounding.h"
+
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <sqlite3.h>
@@ -14,7 +19,43 @@ namespace {
 struct Migration {
     const char* identifier;
     const char* sql;
+    // Runs after the SQL, in the same transaction, for what SQL says badly.
+    void (*then)(sqlite::Connection&) = nullptr;
 };
+
+QDateTime storedDate(const sqlite::Statement& st, int column)
+{
+    if (const auto date = dateFromText(st.textView(column)))
+        return *date;
+    throw sqlite::DatabaseError(SQLITE_MISMATCH, QStringLiteral("a stored date cannot be read"));
+}
+
+// A block's confidence is weighted over the seconds its sessions cover, not
+// over its span: existing blocks get their covered seconds from their
+// sessions (their span when none are left) and their confidence again.
+void rebuildCoveredSeconds(sqlite::Connection& db)
+{
+    QHash<QString, double> covered;
+    auto sessions = db.prepare(QStringLiteral("SELECT blockId, startedAt, endedAt FROM sessions WHERE blockId IS NOT NULL"));
+    while (sessions.step())
+        covered[sessions.text(0)] += secondsBetween(storedDate(sessions, 1), storedDate(sessions, 2));
+
+    auto blocks = db.prepare(
+        QStringLiteral("SELECT clientBlockId, startedAt, endedAt, confidence, weightedConfidenceSeconds FROM blocks"));
+    auto update = db.prepare(QStringLiteral("UPDATE blocks SET coveredSeconds = ?, confidence = ? WHERE clientBlockId = ?"));
+    while (blocks.step()) {
+        const QString id = blocks.text(0);
+        const double seconds = covered.value(id, secondsBetween(storedDate(blocks, 1), storedDate(blocks, 2)));
+        const double confidence = blocks.real(3) >= 1
+            ? 1.0
+            : roundHalfAwayFromZero(std::min(1.0, blocks.real(4) / std::max(1.0, seconds)), 2);
+        update.bind(1, seconds);
+        update.bind(2, confidence);
+        update.bind(3, id);
+        update.run();
+        update.reset();
+    }
+}
 
 const Migration migrations[] = {
     {"v1", R"sql(
@@ -66,6 +107,10 @@ CREATE TABLE kv (
     {"v4-document-names", R"sql(
 ALTER TABLE sessions ADD COLUMN documentName TEXT;
 )sql"},
+    {"v2-covered-seconds", R"sql(
+ALTER TABLE blocks ADD COLUMN coveredSeconds DOUBLE NOT NULL DEFAULT 0;
+CREATE INDEX blocks_on_endedAt_startedAt ON blocks(endedAt, startedAt);
+)sql", &rebuildCoveredSeconds},
 };
 
 const QString bookkeepingTable = QStringLiteral("daxo_migrations");
@@ -135,6 +180,8 @@ void migrate(sqlite::Connection& db)
         if (applied.contains(QString::fromLatin1(m.identifier)))
             continue;
         db.execute(QString::fromUtf8(m.sql));
+        if (m.then)
+            m.then(db);
         auto record = db.prepare(QStringLiteral("INSERT INTO %1 (identifier) VALUES (?)").arg(bookkeepingTable));
         record.bind(1, QString::fromLatin1(m.identifier));
         record.run();

@@ -69,7 +69,7 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
                   "endedAt":"2025-03-04T09:25:00Z","appName":"Figma","appCategory":"design","folderUuid":"F1",
                   "confidence":0.75,"matchedTerms":["plan"],"documentBasename":null,
                   "weightedConfidenceSeconds":450,"dirty":false,"uploadedAt":"2025-03-04T09:30:00Z",
-                  "rejectedReason":null})")
+                  "rejectedReason":null,"coveredSeconds":0})")
                   .object());
     EXPECT_TRUE(daxoctl({"blocks", "--db", path, "--since", "2025-03-04T09:15:01Z"}).lines().isEmpty());
 }

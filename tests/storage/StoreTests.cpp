@@ -155,7 +155,7 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
         "appName|TEXT|1|NULL|0",       "appCategory|TEXT|1|NULL|0",   "folderUuid|TEXT|1|NULL|0",
         "confidence|DOUBLE|1|NULL|0",  "matchedTerms|TEXT|1|'[]'|0",  "documentBasename|TEXT|0|NULL|0",
         "weightedConfidenceSeconds|DOUBLE|1|0|0", "dirty|BOOLEAN|1|1|0", "uploadedAt|DATETIME|0|NULL|0",
-        "rejectedReason|TEXT|0|NULL|0"};
+        "rejectedReason|TEXT|0|NULL|0", "coveredSeconds|DOUBLE|1|0|0"};
     const QStringList kv = {"key|TEXT|0|NULL|1", "value|BLOB|1|NULL|0", "updatedAt|DATETIME|1|NULL|0"};
     const QString columns = QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')");
     EXPECT_EQ(query(columns.arg("sessions")), sessions);
@@ -167,10 +167,12 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
               QStringList({"sessions|sessions", "blocks|blocks", "kv|kv"}));
     EXPECT_EQ(query("SELECT m.name, i.name FROM sqlite_master m, pragma_index_info(m.name) i "
                     "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.name"),
-              QStringList({"blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
+              QStringList({"blocks_on_endedAt_startedAt|endedAt", "blocks_on_endedAt_startedAt|startedAt",
+                           "blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
                            "sessions_on_blockId|blockId", "sessions_on_folderUuid|folderUuid",
                            "sessions_on_startedAt|startedAt"}));
-    EXPECT_EQ(query("SELECT identifier FROM daxo_migrations"), (QStringList{"v1", "v4-document-names"}));
+    EXPECT_EQ(query("SELECT identifier FROM daxo_migrations ORDER BY identifier"),
+              (QStringList{"v1", "v2-covered-seconds", "v4-document-names"}));
     EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
 }
 
@@ -315,6 +317,7 @@ TEST_F(StoreTest, UpsertInsertsThenRewritesEveryColumn)
     b.matchedTerms = {QStringLiteral("müller"), QStringLiteral("eg")};
     b.documentBasename = QStringLiteral("plan.fig");
     b.weightedConfidenceSeconds = 1440.5;
+    b.coveredSeconds = 1700.25;
     b.dirty = false;
     b.uploadedAt = t0.addSecs(2000);
     b.rejectedReason = QStringLiteral("overlaps");
@@ -335,20 +338,22 @@ TEST_F(StoreTest, BlockRangesIncludeTheStartAndExcludeTheEnd)
     EXPECT_EQ(ids(store.blocks(t0)), QStringList({"atSince", "inside", "atUntil"}));
 }
 
-TEST_F(StoreTest, RecentBlocksAreBoundedByTheirEnd)
+TEST_F(StoreTest, BlocksMeetingARangeAreBoundedByTheirEndAndStartOfEveryProject)
 {
     Store store(path());
-    const QDateTime since = t0.addSecs(3600);
-    ActivityBlock otherFolder = block(QStringLiteral("otherFolder"), since);
+    const QDateTime from = t0.addSecs(3600);
+    const QDateTime to = from.addSecs(3600);
+    ActivityBlock otherFolder = block(QStringLiteral("otherFolder"), from);
     otherFolder.folderUuid = QStringLiteral("F2");
-    ActivityBlock otherApp = block(QStringLiteral("otherApp"), since);
+    ActivityBlock otherApp = block(QStringLiteral("otherApp"), from.addSecs(1));
     otherApp.appName = QStringLiteral("Safari");
-    for (const ActivityBlock& b : {block(QStringLiteral("endsAtSince"), t0, 3600), // started before since
+    for (const ActivityBlock& b : {block(QStringLiteral("endsAtFrom"), t0, 3600), // started before from
                                    block(QStringLiteral("endsBefore"), t0, 3599.999), otherFolder, otherApp,
-                                   block(QStringLiteral("later"), since.addSecs(60))})
+                                   block(QStringLiteral("startsAtTo"), to), block(QStringLiteral("after"), to.addMSecs(1)),
+                                   block(QStringLiteral("across"), from.addSecs(-60), 7200)})
         store.upsert(b);
-    EXPECT_EQ(ids(store.recentBlocks(QStringLiteral("F1"), QStringLiteral("Figma"), since)),
-              QStringList({"endsAtSince", "later"}));
+    EXPECT_EQ(ids(store.blocksMeeting(from, to)),
+              QStringList({"endsAtFrom", "across", "otherFolder", "otherApp", "startsAtTo"}));
 }
 
 TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
@@ -359,15 +364,16 @@ TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
         double seconds;
         double confidence;
         bool dirty;
-        bool uploadable;
     };
+    // Each alone in its project: its stretch is itself.
     const Case cases[] = {
-        {"exactly300", 300, 0.6, true, true},     {"exactly28800", 28800, 0.6, true, true},
-        {"short", 299.9, 0.9, true, false},       {"long", 28800.1, 0.9, true, false},
-        {"unsure", 600, 0.59, true, false},       {"clean", 600, 0.9, false, false},
+        {"exactly300", 300, 0.6, true},     {"exactly28800", 28800, 0.6, true},
+        {"short", 299.9, 0.9, true},       {"long", 28800.1, 0.9, true},
+        {"unsure", 600, 0.59, true},       {"clean", 600, 0.9, false},
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
         ActivityBlock b = block(QString::fromLatin1(cases[i].id), t0.addSecs(i), cases[i].seconds, cases[i].confidence);
+        b.folderUuid = b.clientBlockId;
         b.dirty = cases[i].dirty;
         store.upsert(b);
     }
@@ -382,6 +388,51 @@ TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
     EXPECT_EQ(first[0].clientBlockId, "exactly300");
     EXPECT_EQ(first[1].clientBlockId, "exactly28800");
     EXPECT_EQ(first[499].clientBlockId, "U497");
+}
+
+TEST_F(StoreTest, TheUploadMinimumAppliesToAStretchOfWorkAndEachOfItsBlocksGoesOnItsOwn)
+{
+    struct Part {
+        const char* id;
+        int startMinute;
+        double seconds;
+        const char* folder = "F1";
+        const char* app = "Figma";
+        double confidence = 0.8;
+        bool dirty = true;
+        bool sentBefore = false;
+    };
+    struct Case {
+        const char* what;
+        QList<Part> parts;
+        QStringList uploadable;
+    };
+    const Case cases[] = {
+        {"two short blocks 20 minutes apart", {{"a", 0, 200}, {"b", 23, 200}}, {"a", "b"}},
+        {"exactly the merge gap apart", {{"a", 0, 120}, {"b", 32, 180}}, {"a", "b"}},
+        {"further apart", {{"a", 0, 200}, {"b", 34, 200}, {"c", 68, 200}}, {}},
+        {"another application of the project", {{"a", 0, 200}, {"b", 5, 200, "F1", "Revit"}}, {}},
+        {"another project between them", {{"a", 0, 200}, {"x", 4, 100, "F2"}, {"b", 6, 200}}, {"a", "b"}},
+        {"an uploaded block counts", {{"sent", 0, 250, "F1", "Figma", 0.8, false}, {"b", 10, 100}}, {"b"}},
+        {"an unsure block counts but stays", {{"a", 0, 200, "F1", "Figma", 0.5}, {"b", 10, 200}}, {"b"}},
+        {"a changed block the ledger holds goes whatever it became",
+         {{"cut", 0, 100, "F1", "Figma", 0.5, true, true}, {"long", 30, 28801, "F2", "Figma", 0.8, true, true}},
+         {"cut"}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        Store store(caseDir.filePath(QStringLiteral("case.sqlite")));
+        for (const Part& p : c.parts) {
+            ActivityBlock b = block(QString::fromLatin1(p.id), t0.addSecs(p.startMinute * 60), p.seconds, p.confidence);
+            b.folderUuid = QString::fromLatin1(p.folder);
+            b.appName = QString::fromLatin1(p.app);
+            b.dirty = p.dirty;
+            if (p.sentBefore)
+                b.uploadedAt = t0;
+            store.upsert(b);
+        }
+        EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), c.uploadable) << c.what;
+    }
 }
 
 TEST_F(StoreTest, MarkUploadedClearsTheRejectionOfTheNamedBlocksOnly)
@@ -471,18 +522,67 @@ TEST_F(StoreTest, VocabularyAndRulesSurviveAReopen)
     EXPECT_EQ(matcherRulesFromJson(*reopened.value(QStringLiteral("rules"))), rules);
 }
 
-TEST_F(StoreTest, PurgeIsKeyedOnTheStart)
+TEST_F(StoreTest, PurgeIsKeyedOnTheEndAndKeepsBlocksWaitingForTheirUpload)
 {
     Store store(path());
     const QDateTime cutoff = addSeconds(t0, -Store::retentionSeconds);
-    store.insert(session(QStringLiteral("old"), cutoff.addSecs(-1), 7200)); // ended after the cutoff
-    store.insert(session(QStringLiteral("atCutoff"), cutoff));
-    store.upsert(block(QStringLiteral("oldBlock"), cutoff.addMSecs(-1), 7200));
-    store.upsert(block(QStringLiteral("newBlock"), cutoff));
-    EXPECT_EQ(store.purge(cutoff), 2);
-    EXPECT_EQ(ids(store.sessions(cutoff.addDays(-30))), QStringList{"atCutoff"});
-    EXPECT_EQ(ids(store.blocks(cutoff.addDays(-30))), QStringList{"newBlock"});
+    store.insert(session(QStringLiteral("endsAfter"), cutoff.addSecs(-7200), 7200.001));
+    store.insert(session(QStringLiteral("ended"), cutoff.addSecs(-7200), 7199.999));
+    const auto old = [&](const char* id, const char* folder, double minutesBefore, double seconds, double confidence,
+                         bool dirty) {
+        ActivityBlock b = block(QString::fromLatin1(id), addSeconds(cutoff, -minutesBefore * 60), seconds, confidence);
+        b.folderUuid = QString::fromLatin1(folder);
+        b.dirty = dirty;
+        store.upsert(b);
+    };
+    old("endsAfter", "F1", 10, 601, 0.8, false);
+    old("sent", "F1", 200, 600, 0.8, false);
+    old("waiting", "F2", 120, 600, 0.8, true);
+    old("unsure", "F3", 100, 600, 0.5, true);
+    // A short waiting block that may go only with the sent one before it.
+    old("sentBefore", "F4", 110, 250, 0.8, false);
+    old("shortWaiting", "F4", 100, 100, 0.8, true);
+    EXPECT_EQ(store.purge(cutoff), 3);
+    EXPECT_EQ(ids(store.sessions(cutoff.addDays(-30))), QStringList{"endsAfter"});
+    EXPECT_EQ(ids(store.blocks(cutoff.addDays(-30))), (QStringList{"waiting", "sentBefore", "shortWaiting", "endsAfter"}));
     EXPECT_EQ(store.purge(cutoff), 0);
+
+    // Sent at last: they go with the next purge.
+    store.markUploaded({QStringLiteral("waiting"), QStringLiteral("shortWaiting")}, t0);
+    EXPECT_EQ(store.purge(cutoff), 3);
+    EXPECT_EQ(ids(store.blocks(cutoff.addDays(-30))), QStringList{"endsAfter"});
+}
+
+TEST_F(StoreTest, MigrationGivesExistingBlocksTheSecondsTheirSessionsCoverAndTheirConfidence)
+{
+    {
+        Store store(path());
+        // Two five-minute title matches seven minutes apart, as one block sure
+        // over its span only; a certain block; a block whose sessions are gone.
+        Session a = session(QStringLiteral("a"), t0, 300), b = session(QStringLiteral("b"), t0.addSecs(720), 300);
+        a.confidence = b.confidence = 0.65;
+        a.blockId = b.blockId = QStringLiteral("gapped");
+        store.insert(a);
+        store.insert(b);
+        ActivityBlock gapped = block(QStringLiteral("gapped"), t0, 1020, 0.38);
+        gapped.weightedConfidenceSeconds = 390;
+        ActivityBlock certain = block(QStringLiteral("certain"), t0.addSecs(3600), 1020, 1.0);
+        certain.weightedConfidenceSeconds = 300;
+        ActivityBlock alone = block(QStringLiteral("alone"), t0.addSecs(7200), 600, 0.7);
+        alone.weightedConfidenceSeconds = 420;
+        for (const ActivityBlock& x : {gapped, certain, alone})
+            store.upsert(x);
+    }
+    // Back to the file the previous version left.
+    exec("DROP INDEX blocks_on_endedAt_startedAt; ALTER TABLE blocks DROP COLUMN coveredSeconds; "
+         "DELETE FROM daxo_migrations WHERE identifier = 'v2-covered-seconds'");
+
+    Store store(path());
+    EXPECT_EQ(query("SELECT clientBlockId, coveredSeconds, confidence, weightedConfidenceSeconds FROM blocks "
+                    "ORDER BY startedAt"),
+              (QStringList{"gapped|600.0|0.65|390.0", "certain|1020.0|1.0|300.0", "alone|600.0|0.7|420.0"}));
+    EXPECT_EQ(store.counts(), (StoreCounts{2, 3}));
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), (QStringList{"gapped", "certain", "alone"}));
 }
 
 TEST_F(StoreTest, DeleteAllLocalDataEmptiesEveryTableAndKeepsTheSchema)

@@ -87,7 +87,8 @@ QJsonObject toJson(const daxo::ActivityBlock& b)
             {"weightedConfidenceSeconds", b.weightedConfidenceSeconds},
             {"dirty", b.dirty},
             {"uploadedAt", orNull(b.uploadedAt)},
-            {"rejectedReason", orNull(b.rejectedReason)}};
+            {"rejectedReason", orNull(b.rejectedReason)},
+            {"coveredSeconds", b.coveredSeconds}};
 }
 
 void printJson(const QJsonObject& object)
