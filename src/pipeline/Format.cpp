@@ -1,5 +1,6 @@
 #include "pipeline/Format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace daxo::Format {
@@ -29,6 +30,12 @@ QString duration(double seconds)
     if (rest == 0)
         return whole(hours) + QLatin1Char('h');
     return whole(hours) + QLatin1String("h ") + whole(rest) + QLatin1Char('m');
+}
+
+double secondsUntilNextMinute(double seconds)
+{
+    // duration() shows minute m from m * 60 - 0.5 seconds on (rounding first).
+    return 60 - std::fmod(std::max(seconds, 0.0) + 0.5, 60.0);
 }
 
 } // namespace daxo::Format

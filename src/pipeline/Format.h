@@ -9,5 +9,8 @@ namespace daxo::Format {
 // (halves away from zero), minutes truncate. Values that are not finite
 // numbers read as "<1m".
 QString duration(double seconds);
+// How many seconds a growing duration needs until duration() shows its next
+// minute; more than 0, at most 60.
+double secondsUntilNextMinute(double seconds);
 
 } // namespace daxo::Format

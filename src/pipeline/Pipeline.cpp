@@ -2,11 +2,14 @@
 
 #include "backend/APIClient.h"
 #include "common/Uuid.h"
+#include "pipeline/Format.h"
+#include "pipeline/OpenSession.h"
 #include "sessions/BlockBuilder.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <stdexcept>
 
 
@@ -67,6 +70,7 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
     connect(&m_settings, &SettingsModel::pausedUntilChanged, m_sampler.get(), &Sampler::tickSoon);
     connect(m_refreshTimer.get(), &Timer::timeout, this, [this] {
         refresh();
+        recordOpenSession();
         purge();
     });
 }
@@ -99,13 +103,16 @@ void Pipeline::start()
     purge();
     m_events->start();
     m_sampler->start();
+    // What an earlier run left there is no longer open.
+    m_recordedOpenId.reset();
+    recordOpenSession();
     refresh();
-    m_refreshTimer->start(refreshSeconds, true);
 }
 
 void Pipeline::stop()
 {
     closeOpenSession();
+    recordOpenSession();
     m_sampler->stop();
     m_events->stop();
     m_refreshTimer->stop();
@@ -123,6 +130,7 @@ void Pipeline::deleteAllLocalData()
         m_store.vacuum();
     } catch (const std::exception&) {
     }
+    m_recordedOpenId.reset();
     setMatcher(Matcher({}, {}, m_matcher.homeDirectory()));
     refresh();
 }
@@ -245,20 +253,24 @@ void Pipeline::refresh()
     // In UTC: every block's start is compared with it, and a comparison with a
     // local time asks the C library for the time zone each time.
     const QDateTime dayStart = now.toLocalTime().date().startOfDay().toUTC();
+    const std::optional<Session> running = matchedRunningSession(now);
+    const bool counted =
+        running && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
     QList<ActivityBlock> blocks;
     try {
-        blocks = m_store.blocks(dayStart);
+        // The running session may join a block that began before midnight.
+        blocks = m_store.blocksMeeting(counted ? std::min(dayStart, processing::foldWindow(*running).first) : dayStart,
+                                       now);
     } catch (const std::exception& e) {
+        scheduleRefresh(std::nullopt, now);
         fail(e);
         return;
     }
-    if (auto running = m_builder.preview(now)) {
-        processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
-        if (running->folderUuid && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds)
-            blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
-    }
-    publish(m_todayByProject, summary::projectTotals(blocks, dayStart, m_matcher.vocabulary()),
+    if (counted)
+        blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
+    publish(m_todayByProject, summary::projectTotals(blocks, dayStart, now, m_matcher.vocabulary()),
             &Pipeline::todayByProjectChanged);
+    scheduleRefresh(running, now);
 
     QList<Session> sessions;
     try {
@@ -296,6 +308,73 @@ void Pipeline::rematchUnattributed()
         }
     }
     refresh();
+}
+
+std::optional<Session> Pipeline::matchedRunningSession(const QDateTime& now) const
+{
+    std::optional<Session> running = m_builder.preview(now);
+    if (!running && m_followed) {
+        running = m_followed;
+        running->endedAt = std::max(now, running->startedAt);
+    }
+    if (!running)
+        return std::nullopt;
+    processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
+    if (!running->folderUuid)
+        return std::nullopt;
+    return running;
+}
+
+void Pipeline::scheduleRefresh(const std::optional<Session>& running, const QDateTime& now)
+{
+    if (!m_started)
+        return;
+    double delay = refreshSeconds;
+    if (running) {
+        const double length = secondsBetween(running->startedAt, now);
+        const auto total = std::find_if(m_todayByProject.begin(), m_todayByProject.end(),
+                                        [&](const ProjectTotal& t) { return t.folderUuid == running->folderUuid; });
+        if (length < runningCountsAfterSeconds)
+            delay = runningCountsAfterSeconds - length;
+        else if (total != m_todayByProject.end())
+            delay = Format::secondsUntilNextMinute(total->seconds);
+    }
+    // Only ever sooner: refreshes after sessions that close in quick
+    // succession must not keep putting the minute's work off.
+    const QDateTime due = addSeconds(now, delay);
+    if (m_refreshTimer->isActive() && m_refreshDue && *m_refreshDue <= due)
+        return;
+    m_refreshDue = due;
+    m_refreshTimer->start(delay, false);
+}
+
+void Pipeline::recordOpenSession()
+{
+    const std::optional<Session>& open = m_builder.openSession();
+    const std::optional<QString> id = open ? std::optional(open->id) : std::nullopt;
+    if (m_recordedOpenId == id)
+        return;
+    try {
+        m_store.setValue(openSession::toJson(open), openSession::key);
+        m_recordedOpenId = id;
+    } catch (const std::exception&) {
+        // Readers beside the application miss the running session until
+        // the next minute's try.
+    }
+}
+
+void Pipeline::followApplication()
+{
+    m_followed.reset();
+    try {
+        const std::optional<QJsonValue> value = m_store.value(openSession::key);
+        std::optional<Session> open = value ? openSession::fromJson(*value) : std::nullopt;
+        // Closed and stored since it was recorded: its time is in the blocks.
+        if (open && m_store.sessions(open->startedAt).isEmpty())
+            m_followed = std::move(open);
+    } catch (const std::exception& e) {
+        fail(e);
+    }
 }
 
 std::pair<MatcherRule::Kind, QString> Pipeline::rule(const MatchInput& input)

@@ -36,6 +36,8 @@ class Pipeline : public QObject {
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(std::optional<QString> writeProblem READ writeProblem NOTIFY writeProblemChanged)
 public:
+    // The summary is recomputed at least this often, and when the running
+    // session's project shows its next minute.
     static constexpr double refreshSeconds = 60;
     // Sessions and blocks older than this are purged; unmatched sessions this
     // recent are matched again when the rules change.
@@ -86,8 +88,11 @@ public:
     void handle(const SamplerStatus& status);
     void handle(SystemEvent event);
 
-    // Recomputes today's totals and unmatched groups.
+    // Recomputes today's totals (up to now) and unmatched groups.
     void refresh();
+    // For a reader beside the running application: counts the session open
+    // there, as the application last recorded it, to now, as it does.
+    void followApplication();
     // Matches the unmatched, not ignored sessions of the last 14 days again.
     void rematchUnattributed();
 
@@ -123,6 +128,15 @@ private:
     // Plans the matched session's block from the blocks around it and sets
     // its block id; gives what to write with it (nothing when unmatched).
     processing::FoldPlan fold(Session& session);
+    // The running session to now with its match, when it has a project: the
+    // builder's open one, else the one followed.
+    std::optional<Session> matchedRunningSession(const QDateTime& now) const;
+    // Arms the refresh for when the running session's project shows its next
+    // minute, or a minute from now.
+    void scheduleRefresh(const std::optional<Session>& running, const QDateTime& now);
+    // Writes the open session for readers beside the application when it
+    // changed; timer work, never a tick's.
+    void recordOpenSession();
     void saveUnsaved();
     void keepUnsaved(Session session);
     void closeOpenSession();
@@ -146,8 +160,13 @@ private:
     std::shared_ptr<BrowserSetup> m_browsers;
     std::unique_ptr<Sampler> m_sampler;
     std::unique_ptr<Timer> m_refreshTimer;
+    std::optional<QDateTime> m_refreshDue;
     std::deque<Session> m_unsaved;
     bool m_started = false;
+    // The open session as last written for readers beside the application.
+    std::optional<std::optional<QString>> m_recordedOpenId;
+    // The application's open session, for a reader beside it.
+    std::optional<Session> m_followed;
 
     Matcher m_matcher;
     SamplerStatus m_status = SamplerStatus::stopped();

@@ -44,14 +44,20 @@ QString documentName(const QString& path)
     return paths::lastComponent(paths::normalizedDocumentPath(path));
 }
 
-QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDateTime& dayStart,
+QList<ProjectTotal> projectTotals(QList<ActivityBlock> blocks, const QDateTime& dayStart, const QDateTime& now,
                                   const Vocabulary& vocabulary)
 {
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
     QList<ProjectTotal> totals;
     QHash<QString, qsizetype> position;
+    QDateTime countedUntil = dayStart;
     for (const ActivityBlock& block : blocks) {
-        if (block.startedAt < dayStart)
+        const QDateTime from = std::max(block.startedAt, countedUntil);
+        const QDateTime to = std::min(block.endedAt, now);
+        if (to <= from)
             continue;
+        countedUntil = to;
         auto it = position.find(block.folderUuid);
         if (it == position.end()) {
             it = position.insert(block.folderUuid, totals.size());
@@ -59,7 +65,7 @@ QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDat
                            0, {}});
         }
         ProjectTotal& total = totals[*it];
-        total.seconds += secondsBetween(block.startedAt, block.endedAt);
+        total.seconds += secondsBetween(from, to);
         if (!total.apps.contains(block.appName))
             total.apps.append(block.appName);
     }

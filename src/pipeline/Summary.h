@@ -45,9 +45,10 @@ namespace summary {
 // empty when it names none.
 QString documentName(const QString& path);
 
-// Totals of the blocks that started at or after dayStart, most time first;
-// names from the vocabulary.
-QList<ProjectTotal> projectTotals(const QList<ActivityBlock>& blocks, const QDateTime& dayStart,
+// Totals of the blocks' time between dayStart and now, most time first;
+// names from the vocabulary. A block across midnight counts for its part of
+// the day, and a second two blocks claim counts once, for the earlier.
+QList<ProjectTotal> projectTotals(QList<ActivityBlock> blocks, const QDateTime& dayStart, const QDateTime& now,
                                   const Vocabulary& vocabulary);
 // Sessions (earliest first) grouped by application and document or site,
 // most time first, equal times in order of first appearance.

@@ -15,6 +15,31 @@ QString WriterLock::lockPath(const QString& databasePath)
     return databasePath + QStringLiteral(".lock");
 }
 
+namespace {
+
+// The holder's name from the first line of its lock file.
+QString holderName(int fd)
+{
+    char buffer[256];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? QString::fromUtf8(buffer, n).section(u'\n', 0, 0).trimmed() : QString();
+}
+
+} // namespace
+
+std::optional<QString> WriterLock::holder(const QString& databasePath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath(databasePath)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QString> name;
+    // A shared lock is refused only while a writer holds its exclusive one.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        name = holderName(fd);
+    ::close(fd);
+    return name;
+}
+
 std::optional<WriterLock> WriterLock::tryAcquire(const QString& databasePath, const QString& holder, QString* heldBy,
                                                 QString* openError)
 {
@@ -28,11 +53,8 @@ std::optional<WriterLock> WriterLock::tryAcquire(const QString& databasePath, co
         return std::nullopt;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (heldBy) {
-            char buffer[256];
-            const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-            *heldBy = n > 0 ? QString::fromUtf8(buffer, n).section(u'\n', 0, 0).trimmed() : QString();
-        }
+        if (heldBy)
+            *heldBy = holderName(fd);
         ::close(fd);
         return std::nullopt;
     }

@@ -20,6 +20,9 @@ public:
     // then `openError` (when given) receives why, and stays empty otherwise.
     static std::optional<WriterLock> tryAcquire(const QString& databasePath, const QString& holder,
                                                 QString* heldBy = nullptr, QString* openError = nullptr);
+    // Who holds the lock now, without taking it or creating its file;
+    // absent when nobody does.
+    static std::optional<QString> holder(const QString& databasePath);
     // Where the lock of a database lives: its path with ".lock" appended.
     static QString lockPath(const QString& databasePath);
 

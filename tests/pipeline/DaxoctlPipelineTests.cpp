@@ -1,7 +1,11 @@
 // today, replay and assign run as programs on real database files: a recorded
 // day goes through the application's pipeline, a bad recording changes
 // nothing, one writer at a time, and assign with and without the service.
+#include "PipelineHarness.h"
+
 #include "backend/Keychain.h"
+#include "common/Iso.h"
+#include "pipeline/Format.h"
 #include "storage/WriterLock.h"
 #include "support/Daxoctl.h"
 #include "support/DevService.h"
@@ -205,6 +209,40 @@ TEST_F(DaxoctlPipeline, OneWriterAtATimeWhileReadersGoOn)
     const test::DaxoctlRun run = daxoctl(QStringList{"replay", file("day.jsonl")} + dbArgs());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("cannot open %1: Is a directory\n").arg(WriterLock::lockPath(db)));
+}
+
+TEST_F(DaxoctlPipeline, TodayCountsTheRunningApplicationsOpenSessionToNowAsItsPanelDoes)
+{
+    const QString db = file(QStringLiteral("activity.sqlite"));
+    test::PipelineHarness app({QStringLiteral("https://daxo.invalid"), QStringLiteral("https://daxo.invalid"), std::nullopt},
+                              db);
+    app.pipeline->update(test::studioVocabulary());
+    app.pipeline->update(test::studioRules());
+    std::optional<WriterLock> running = WriterLock::tryAcquire(db, WriterLock::applicationHolder);
+    ASSERT_TRUE(running);
+    app.pipeline->start();
+    // 47 min 10 s in one drawing, still open.
+    for (int tick = 0; tick < 566; ++tick) {
+        app.pipeline->handle(app.sample(QStringLiteral("LibreOffice Draw"), QStringLiteral("plan.odg"),
+                                        QStringLiteral("/home/ann/plan.odg")));
+        app.pipeline->handle(SamplerStatus::tracking(QStringLiteral("LibreOffice Draw")));
+        app.scheduler.advance(5);
+    }
+    ASSERT_EQ(app.pipeline->todayByProject().size(), 1);
+    ASSERT_EQ(Format::duration(app.pipeline->todayByProject()[0].seconds), QStringLiteral("47m"));
+
+    const QStringList now = {QStringLiteral("--now"), iso::format(app.clock.now())};
+    const test::DaxoctlRun cli = daxoctl(QStringList{"today"} + now + dbArgs());
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    EXPECT_EQ(cli.lines().value(0), QStringLiteral("Today                                    47m"));
+    const QJsonObject day = parse(daxoctl(QStringList{"today", "--json"} + now + dbArgs()).lines().value(0));
+    EXPECT_EQ(day["projects"].toArray()[0].toObject()["seconds"].toDouble(), 2830);
+
+    // Once the application is gone, what it recorded is no longer running.
+    running.reset();
+    EXPECT_TRUE(parse(daxoctl(QStringList{"today", "--json"} + now + dbArgs()).lines().value(0))["projects"]
+                    .toArray()
+                    .isEmpty());
 }
 
 TEST_F(DaxoctlPipeline, AssignOfflineSavesTheRuleLocallyAndMatchesTheWork)

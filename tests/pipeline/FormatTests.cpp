@@ -33,3 +33,14 @@ TEST(FormatDuration, HugeFiniteValuesStayPlainDigits)
     EXPECT_TRUE(text.endsWith("m") || text.endsWith("h")) << text.toStdString();
     EXPECT_FALSE(text.contains('e') || text.contains(',')) << text.toStdString();
 }
+
+TEST(FormatDuration, SecondsUntilTheNextMinuteIsWhenTheTextChanges)
+{
+    for (const double seconds : {0.0, 30.0, 59.4, 59.5, 60.0, 3599.0, 3599.5, 3641.25}) {
+        const double wait = Format::secondsUntilNextMinute(seconds);
+        EXPECT_GT(wait, 0) << seconds;
+        EXPECT_LE(wait, 60) << seconds;
+        EXPECT_EQ(Format::duration(seconds + wait - 0.001), Format::duration(seconds)) << seconds;
+        EXPECT_NE(Format::duration(seconds + wait), Format::duration(seconds)) << seconds;
+    }
+}

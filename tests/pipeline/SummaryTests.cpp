@@ -40,8 +40,33 @@ TEST(Summary, ProjectTotalsAddBlocksOfTodayWithAppsInOrderAndNameUnknownProjects
     vocabulary.rebuild();
     const QList<ActivityBlock> blocks = {block("B", "Firefox", -120, 60), block("A", "Draw", 60, 30),
                                          block("B", "Firefox", 90, 10), block("A", "Firefox", 120, 45)};
-    EXPECT_EQ(summary::projectTotals(blocks, dayStart, vocabulary),
+    EXPECT_EQ(summary::projectTotals(blocks, dayStart, dayStart.addDays(1), vocabulary),
               (QList<ProjectTotal>{{"A", "Alder House", 4500, {"Draw", "Firefox"}}, {"B", "Project", 600, {"Firefox"}}}));
+}
+
+TEST(Summary, ProjectTotalsCountTheDayUpToNowAndEachSecondOnce)
+{
+    const QDateTime now = dayStart.addSecs(10 * 3600);   // 10:00
+    struct Case {
+        const char* what;
+        QList<ActivityBlock> blocks;
+        QList<std::pair<QString, double>> seconds;
+    };
+    const Case cases[] = {
+        {"across midnight: today's part", {block("A", "Draw", -30, 50)}, {{"A", 1200}}},
+        {"running into the future: up to now", {block("A", "Draw", 9 * 60 + 30, 60)}, {{"A", 1800}}},
+        {"starting after now: nothing", {block("A", "Draw", 10 * 60, 30), block("B", "Draw", 11 * 60, 5)}, {}},
+        {"overlapping: the earlier keeps the shared time",
+         {block("A", "Draw", 9 * 60, 50), block("B", "Draw", 9 * 60 + 10, 50)},
+         {{"A", 3000}, {"B", 600}}},
+        {"one inside another: counted once", {block("A", "Draw", 60, 120), block("B", "Draw", 90, 10)}, {{"A", 7200}}},
+    };
+    for (const Case& c : cases) {
+        QList<std::pair<QString, double>> seen;
+        for (const ProjectTotal& t : summary::projectTotals(c.blocks, dayStart, now, Vocabulary()))
+            seen.append({t.folderUuid, t.seconds});
+        EXPECT_EQ(seen, c.seconds) << c.what;
+    }
 }
 
 TEST(Summary, UnattributedGroupsByDocumentNameOrSiteMostTimeFirst)

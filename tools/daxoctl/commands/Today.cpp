@@ -1,5 +1,6 @@
 // daxoctl today [--db PATH] [--now ISO8601] [--json]: today's summary as the
-// application computes it, from the database alone.
+// application computes it, from the database (where the running application
+// also records its open session).
 #include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
@@ -14,11 +15,15 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const bool json = args.flag(QStringLiteral("--json"));
     args.expectNoMore();
 
-    const auto store = daxoctl::openStore(db);
+    const QString path = daxoctl::databasePath(db);
+    const auto store = daxoctl::openStore(path);
     daxo::Keychain keychain(std::make_unique<daxo::MemoryKeychainBackend>());
     daxo::APIClient api(daxo::ServiceConfig::fromEnvironment(), keychain);
     daxo::ManualScheduler scheduler;
     const auto pipeline = daxoctl::makePipeline(*store, api, context.settings(), clock, scheduler);
+    // While the application runs, its running session counts here as on its panel.
+    if (daxo::WriterLock::holder(path) == daxo::WriterLock::applicationHolder)
+        pipeline->followApplication();
     pipeline->refresh();
     if (const auto error = pipeline->lastError())
         throw daxoctl::Failure(error->toStdString());
