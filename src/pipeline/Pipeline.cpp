@@ -352,7 +352,7 @@ void Pipeline::recordOpenSession()
 {
     const std::optional<Session>& open = m_builder.openSession();
     const std::optional<QString> id = open ? std::optional(open->id) : std::nullopt;
-    if (m_recordedOpenId == id)
+    if (m_recordedOpenId && *m_recordedOpenId == id)
         return;
     try {
         m_store.setValue(openSession::toJson(open), openSession::key);
