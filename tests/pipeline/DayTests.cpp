@@ -5,6 +5,8 @@
 #include "pipeline/Format.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <map>
 
 using namespace daxo;
 using namespace daxo::test;
