@@ -28,6 +28,7 @@ QJsonValue toJson(const std::optional<Session>& open)
                        {"bundleId", orNull(open->bundleId)},
                        {"title", open->title},
                        {"documentPath", orNull(open->documentPath)},
+                       {"documentName", orNull(open->documentName)},
                        {"url", orNull(open->url)},
                        {"startedAt", open->startedAt.toUTC().toString(Qt::ISODateWithMs)},
                        {"isFullScreen", open->isFullScreen}};
@@ -45,6 +46,7 @@ std::optional<Session> fromJson(const QJsonValue& value)
     s.bundleId = optionalText(o.value("bundleId"));
     s.title = o.value("title").toString();
     s.documentPath = optionalText(o.value("documentPath"));
+    s.documentName = optionalText(o.value("documentName"));
     s.url = optionalText(o.value("url"));
     s.startedAt = s.endedAt = startedAt.toUTC();
     s.isFullScreen = o.value("isFullScreen").toBool();
