@@ -308,12 +308,16 @@ QList<ActivityBlock> Store::blocksMeeting(const QDateTime& from, const QDateTime
 {
     return read([&](sqlite::Connection& db) {
         // By their end: the blocks near now are few, and the start is read from
-        // the index, not from each row.
+        // the index, not from each row. Sorted here: SQLite would copy every
+        // row into a sorter.
         auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
-                                            "WHERE endedAt >= ? AND startedAt <= ? ORDER BY startedAt")
+                                            "WHERE endedAt >= ? AND startedAt <= ?")
                                  .arg(blockList));
         bindAll(st, dateText(from), dateText(to));
-        return selectBlocks(st);
+        QList<ActivityBlock> blocks = selectBlocks(st);
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+        return blocks;
     });
 }
 
