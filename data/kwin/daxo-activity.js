@@ -2,9 +2,12 @@
 // whenever that changes, and when its caption or full-screen state does.
 // KWin lets applications learn this on Wayland only through a script.
 // DAXO Activity loads it over KWin's scripting interface with its own bus
-// name in place of DAXO_SERVICE, and unloads it when it quits.
+// name in place of DAXO_SERVICE and a secret of its run in place of
+// DAXO_SECRET, which every report carries: DAXO takes reports only from the
+// script it loaded. It unloads the script when it quits.
 // Works with the scripting API of Plasma 5.27 (clients) and 6 (windows).
 var service = "DAXO_SERVICE";
+var secret = "DAXO_SECRET";
 var path = "/app/daxo/Activity/KWin";
 var iface = "app.daxo.Activity.KWin";
 var watched = null;
@@ -19,7 +22,7 @@ function report() {
         pid: Number(w.pid || 0),
         fullScreen: Boolean(w.fullScreen)
     } : null;
-    callDBus(service, path, iface, "Report", JSON.stringify(window));
+    callDBus(service, path, iface, "Report", secret, JSON.stringify(window));
 }
 
 function watch(w) {

@@ -1,6 +1,7 @@
 #include "capture/ApplicationIdentity.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace daxo {
 
@@ -14,11 +15,25 @@ static QString processName(qint32 pid)
     return QString::fromUtf8(comm.read(64)).trimmed();
 }
 
+// The program the process runs, for finding its desktop entry when the
+// window's names match none.
+static QString processExecutable(qint32 pid)
+{
+    if (pid <= 0)
+        return {};
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+}
+
 FrontApplication identifyApplication(const DesktopEntries& entries, const WindowIdentity& w)
 {
     FrontApplication app;
     app.pid = w.pid;
-    if (auto entry = entries.find(w.applicationId, w.wmInstance, w.wmClass)) {
+    auto entry = entries.find(w.applicationId, w.wmInstance, w.wmClass);
+    if (!entry) {
+        if (const QString program = processExecutable(w.pid); !program.isEmpty())
+            entry = entries.find({}, program, {});
+    }
+    if (entry) {
         app.bundleId = entry->id.toLower();
         if (!entry->name.isEmpty())
             app.name = entry->name;

@@ -17,9 +17,10 @@ struct WindowIdentity {
     bool operator==(const WindowIdentity&) const = default;
 };
 
-// Name and desktop id of the window's application, by its desktop entry,
-// else its class, else the process name; so that every desktop names an
-// application the same way.
+// Name and desktop id of the window's application, by its desktop entry (found
+// by the window's names, else by the program its process runs), else its
+// class, else the process name; so that every desktop names an application
+// the same way.
 FrontApplication identifyApplication(const DesktopEntries& entries, const WindowIdentity& window);
 
 } // namespace daxo

@@ -30,4 +30,9 @@ DesktopKind currentDesktopKind();
 Sampler::Platform linuxSamplerPlatform(DesktopKind kind);
 Sampler::Platform linuxSamplerPlatform();
 
+// The window access check for a thread other than the sampler's: a reader of
+// its own, except where a process can have only one (KWin's script), which
+// is the sampler's.
+std::shared_ptr<AccessTrust> linuxAccessTrust(DesktopKind kind, const Sampler::Platform& sampler);
+
 } // namespace daxo

@@ -1,7 +1,7 @@
 // daxo-activity: the tray application.
 #include "app/ActivityBus.h"
 #include "app/AppState.h"
-#include "app/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 #include "app/WindowManager.h"
 #include "capture/X11Desktop.h"
 #include "ui/Confirmation.h"

@@ -22,11 +22,11 @@ public:
 PipelinePlatform PipelinePlatform::desktop(Scheduler& scheduler)
 {
     const DesktopKind kind = currentDesktopKind();
-    // The accessibility check asks on the main thread: desktop reads of its
-    // own, apart from the sampler's.
-    const Sampler::Platform mainThreadReads = linuxSamplerPlatform(kind);
-    PipelinePlatform platform{linuxSamplerPlatform(kind), std::make_shared<SystemEvents>(),
-                              std::make_shared<DBusAccessibilitySupport>(mainThreadReads.trust, scheduler)};
+    Sampler::Platform sampler = linuxSamplerPlatform(kind);
+    // The accessibility check asks on the main thread.
+    auto trust = linuxAccessTrust(kind, sampler);
+    PipelinePlatform platform{std::move(sampler), std::make_shared<SystemEvents>(),
+                              std::make_shared<DBusAccessibilitySupport>(std::move(trust), scheduler)};
     platform.homeDirectory = QDir::homePath();
     return platform;
 }

@@ -1,5 +1,5 @@
 #include "app/ActivityBus.h"
-#include "app/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 #include "backend/Keychain.h"
 
 #include <QDBusConnectionInterface>

@@ -4,14 +4,18 @@
 #include "capture/gnome/GnomeDesktop.h"
 #include "capture/kde/KdeDesktop.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -121,8 +125,9 @@ protected:
         m_shell = std::make_unique<GjsStandin>(
             m_bus.address, QStringList{DAXO_GNOME_STANDIN, kExtensionDir + "/43/daxo-activity@daxo.app"});
         ASSERT_TRUE(m_shell->ready);
-        m_desktop = std::make_unique<GnomeDesktop>(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}),
-                                                   m_bus.connect());
+        QDBusConnection daxo = m_bus.connect();
+        ASSERT_TRUE(daxo.registerService(GnomeDesktop::probeBusName));
+        m_desktop = std::make_unique<GnomeDesktop>(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}), daxo);
     }
 
     // A new tick: the extension is asked again.
@@ -173,6 +178,23 @@ TEST_F(GnomeShellLayer, FocusedWindowThroughTheExtension)
     EXPECT_EQ(tick().focusedWindow(4242, false), std::nullopt);
 }
 
+TEST_F(GnomeShellLayer, TheExtensionAnswersOnlyTheOwnerOfDaxosNames)
+{
+    ASSERT_TRUE(m_shell->send({{"focus", QJsonObject{{"title", "Bank statement"}, {"pid", 9}}}}));
+    QDBusConnection other = m_bus.connect();
+    GnomeDesktop stranger(std::make_shared<DesktopEntries>(QStringList{m_apps.path()}), other);
+    EXPECT_FALSE(stranger.isTrusted());
+    EXPECT_EQ(stranger.focusedWindow(9, false), std::nullopt);
+    // The application's own name, taken just now.
+    ASSERT_TRUE(other.registerService("app.daxo.Activity"));
+    EXPECT_TRUE(stranger.isTrusted());
+    EXPECT_EQ(stranger.focusedWindow(9, false)->title, "Bank statement");
+    // Released: refused again.
+    ASSERT_TRUE(other.unregisterService("app.daxo.Activity"));
+    EXPECT_FALSE(stranger.isTrusted());
+    EXPECT_TRUE(tick().isTrusted());
+}
+
 TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
 {
     using State = GnomeDesktop::ExtensionState;
@@ -204,6 +226,61 @@ TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
     EXPECT_EQ(m_desktop->extensionState(), State::ShellNotAnswering);
 }
 
+// Sets an environment variable for the life of this object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_old(qgetenv(name)), m_was(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() { m_was ? qputenv(m_name, m_old) : qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_was;
+};
+
+bool copyForm(const QString& form, const QString& to)
+{
+    const QString from = kExtensionDir + "/" + form + "/daxo-activity@daxo.app/";
+    return QDir().mkpath(to) && QFile::copy(from + "metadata.json", to + "/metadata.json") &&
+           QFile::copy(from + "extension.js", to + "/extension.js");
+}
+
+TEST_F(GnomeShellLayer, OnAnotherGnomeTheFormForItGoesIntoTheUsersExtensions)
+{
+    // The package as built for GNOME 43: its form where GNOME Shell looks,
+    // both forms for the application.
+    QTemporaryDir system, home;
+    ScopedEnv dataDirs("XDG_DATA_DIRS", system.path().toUtf8());
+    ScopedEnv dataHome("XDG_DATA_HOME", home.path().toUtf8());
+    ASSERT_TRUE(copyForm("43", system.filePath("gnome-shell/extensions/daxo-activity@daxo.app")));
+    for (const QString form : {"43", "45"})
+        ASSERT_TRUE(copyForm(form, system.filePath("daxo-activity/gnome-shell/" + form + "/daxo-activity@daxo.app")));
+    const QString userCopy = home.filePath("gnome-shell/extensions/daxo-activity@daxo.app");
+    ASSERT_TRUE(m_shell->send({{"enable", false}, {"installed", false}}));
+
+    // The package's form serves GNOME 43: only a log-out is wanted.
+    EXPECT_FALSE(m_desktop->installForRunningShell());
+    EXPECT_TRUE(m_desktop->advice()->text.contains(QStringLiteral("log out and back in once after installing")));
+    EXPECT_FALSE(QFileInfo::exists(userCopy));
+
+    // GNOME 47 loads only the module form: the user gets it.
+    ASSERT_TRUE(m_shell->send({{"shellVersion", "47.1"}}));
+    const auto advice = m_desktop->advice();
+    ASSERT_TRUE(advice);
+    EXPECT_TRUE(advice->text.contains(QStringLiteral("installed it for this version of GNOME Shell")));
+    QFile copied(userCopy + "/extension.js");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copied.readAll().contains("export default class"));
+    EXPECT_TRUE(m_desktop->installForRunningShell());   // in place already
+
+    // A GNOME Shell no form names yet.
+    ASSERT_TRUE(m_shell->send({{"shellVersion", "52.0"}}));
+    EXPECT_FALSE(m_desktop->installForRunningShell());
+}
+
 TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)
 {
     if (QStandardPaths::findExecutable("node").isEmpty())
@@ -214,7 +291,7 @@ TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)
         QString checkedAs;   // node parses .mjs as a module
         QStringList versions;
     };
-    for (const Form& f : {Form{"43", "legacy.js", {"43", "44"}}, Form{"45", "module.mjs", {"45", "46", "47", "48", "49"}}}) {
+    for (const Form& f : {Form{"43", "legacy.js", {"43", "44"}}, Form{"45", "module.mjs", {"45", "46", "47", "48", "49", "50", "51"}}}) {
         SCOPED_TRACE(f.folder.toStdString());
         const QString extension = kExtensionDir + "/" + f.folder + "/daxo-activity@daxo.app/";
         ASSERT_TRUE(QFile::copy(extension + "extension.js", dir.filePath(f.checkedAs)));
@@ -249,6 +326,13 @@ protected:
     {
         m_kwin = std::make_unique<GjsStandin>(m_bus.address, QStringList{DAXO_KWIN_STANDIN, QString::fromStdString(GetParam())});
         ASSERT_TRUE(m_kwin->ready);
+    }
+    // The secret in the script this process had KWin load.
+    QString scriptSecret()
+    {
+        const QByteArray loaded = m_kwin->ask({{"scriptText", true}});
+        const QRegularExpressionMatch m = QRegularExpression(R"(var secret = \\"([0-9a-f]+)\\")").match(loaded);
+        return m.captured(1);
     }
     static bool eventually(const std::function<bool()>& ok)
     {
@@ -292,12 +376,17 @@ TEST_P(KWinLayer, ScriptReportsTheActiveWindowAndItsChanges)
     const FrontApplication gimp{"Gimp-2.10", "gimp-2.10", 0};
     EXPECT_TRUE(eventually([&] { return m_desktop->frontApplication() == gimp; }));
 
-    // Another client of the bus cannot pass itself off as KWin.
+    // Neither another client of the bus, even with the secret, nor another
+    // KWin script, which does not know it, passes itself off as DAXO's script.
+    const QString forgedWindow = R"({"resourceClass":"evil","caption":"Forged","pid":1})";
     QDBusMessage forged = QDBusMessage::createMethodCall(m_desktopBus.baseService(), KdeDesktop::reportsPath,
                                                          "app.daxo.Activity.KWin", "Report");
-    forged.setArguments({R"({"resourceClass":"evil","caption":"Forged","pid":1})"});
+    forged.setArguments({scriptSecret(), forgedWindow});
     QDBusConnection other = m_bus.connect();
     ASSERT_EQ(other.call(forged, QDBus::Block, 2000).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(m_kwin->send({{"rogue", QJsonArray{m_desktopBus.baseService(), "guess", forgedWindow}}}));
+    ASSERT_TRUE(m_kwin->send({{"caption", "After the forgeries"}}));
+    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(0, false)->title == "After the forgeries"; }));
     EXPECT_EQ(m_desktop->frontApplication(), gimp);
 
     ASSERT_TRUE(m_kwin->send({{"activate", QJsonValue::Null}}));
@@ -323,8 +412,23 @@ TEST_P(KWinLayer, RestartedKWinGetsTheScriptAgainAndQuittingUnloadsIt)
         return w && w->title == "Again";
     }));
 
+    // Unloaded by someone else: no report of the window it showed counts, and
+    // the next check loads it again.
+    QDBusMessage unload = QDBusMessage::createMethodCall("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
+                                                         "unloadScript");
+    unload.setArguments({QStringLiteral("daxo-activity-%1").arg(QCoreApplication::applicationPid())});
+    ASSERT_TRUE(m_bus.connect().call(unload, QDBus::Block, 2000).arguments().value(0).toBool());
+    ASSERT_TRUE(m_kwin->send({{"activate", QJsonValue::Null}}));
+    ASSERT_TRUE(m_desktop->isTrusted());
+    EXPECT_EQ(m_desktop->frontApplication(), std::nullopt);
+    EXPECT_TRUE(m_kwin->ask({{"scripts", true}}).startsWith("[\"daxo-activity-"));
+
+    const QString scriptFile = QString::fromUtf8(m_kwin->ask({{"scriptFile", true}}));
+    EXPECT_TRUE(QFile::exists(scriptFile)) << scriptFile.toStdString();
+    EXPECT_EQ(QFile::permissions(scriptFile) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     m_desktop.reset();
     EXPECT_EQ(m_kwin->ask({{"scripts", true}}), "[]");
+    EXPECT_FALSE(QFile::exists(scriptFile));
 }
 
 // The scripting API of Plasma 5.27 and of Plasma 6.

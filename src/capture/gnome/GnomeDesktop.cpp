@@ -4,6 +4,14 @@
 
 #include <QDBusArgument>
 #include <QDBusReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 
 namespace daxo {
 
@@ -88,11 +96,98 @@ GnomeDesktop::ExtensionState GnomeDesktop::extensionState()
     }
 }
 
+int GnomeDesktop::shellMajorVersion()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(shellService, QStringLiteral("/org/gnome/Shell"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call.setArguments({QStringLiteral("org.gnome.Shell"), QStringLiteral("ShellVersion")});
+    const QDBusReply<QDBusVariant> reply = m_bus.call(call, QDBus::Block, callTimeoutMsecs);
+    return reply.isValid() ? reply.value().variant().toString().section(u'.', 0, 0).toInt() : 0;
+}
+
+namespace {
+
+// The GNOME Shell versions an extension's metadata.json names.
+QStringList shellVersions(const QString& extensionDir)
+{
+    QFile metadata(QDir(extensionDir).filePath(QStringLiteral("metadata.json")));
+    if (!metadata.open(QIODevice::ReadOnly))
+        return {};
+    QStringList versions;
+    for (const QJsonValue& v : QJsonDocument::fromJson(metadata.read(1 << 16)).object()[QStringLiteral("shell-version")].toArray())
+        versions << v.toString();
+    return versions;
+}
+
+bool sameFiles(const QString& a, const QString& b)
+{
+    for (const char* name : {"metadata.json", "extension.js"}) {
+        QFile x(QDir(a).filePath(QLatin1String(name))), y(QDir(b).filePath(QLatin1String(name)));
+        if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly) || x.readAll() != y.readAll())
+            return false;
+    }
+    return true;
+}
+
+// Replaces `target` with a copy of the files of `source`, through a new
+// folder beside it, so that GNOME Shell never finds half a copy.
+bool copyExtension(const QString& source, const QString& target)
+{
+    const QString staging = target + QStringLiteral(".new");
+    QDir(staging).removeRecursively();
+    if (!QDir().mkpath(staging))
+        return false;
+    for (const char* name : {"metadata.json", "extension.js"})
+        if (!QFile::copy(QDir(source).filePath(QLatin1String(name)), QDir(staging).filePath(QLatin1String(name))))
+            return false;
+    QDir(target).removeRecursively();
+    return QDir().rename(staging, target);
+}
+
+} // namespace
+
+bool GnomeDesktop::installForRunningShell()
+{
+    const int major = shellMajorVersion();
+    if (major <= 0)
+        return false;
+    const QString version = QString::number(major);
+    const QString uuid = QString::fromLatin1(extensionUuid);
+    QString form;
+    for (const char* folder : {"43", "45"}) {
+        const QString dir = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("daxo-activity/gnome-shell/%1/%2").arg(QLatin1String(folder), uuid), QStandardPaths::LocateDirectory);
+        if (!dir.isEmpty() && shellVersions(dir).contains(version))
+            form = dir;
+    }
+    if (form.isEmpty())
+        return false;
+    const QString userCopy = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/gnome-shell/extensions/") + uuid;
+    if (QFileInfo::exists(userCopy))
+        return sameFiles(form, userCopy) || copyExtension(form, userCopy);
+    // Without a copy of the user's, GNOME Shell loads the first one of its
+    // data directories: the package's.
+    const QString packaged = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                    QStringLiteral("gnome-shell/extensions/") + uuid,
+                                                    QStandardPaths::LocateDirectory);
+    if (!packaged.isEmpty() && shellVersions(packaged).contains(version))
+        return false;
+    return copyExtension(form, userCopy);
+}
+
 std::optional<AccessAdvice> GnomeDesktop::advice()
 {
     const QString reads = QStringLiteral("On GNOME, DAXO learns the window in front from its GNOME Shell extension "
                                          "\u201CDAXO Activity\u201D");
-    switch (extensionState()) {
+    const ExtensionState state = extensionState();
+    if ((state == ExtensionState::NotInstalled || state == ExtensionState::Failed) && installForRunningShell())
+        return AccessAdvice{reads + QStringLiteral(". DAXO has installed it for this version of GNOME Shell, which "
+                                                   "loads it when you log in: log out and back in once."),
+                            QString()};
+    switch (state) {
     case ExtensionState::NotInstalled:
         return AccessAdvice{reads + QStringLiteral(", which GNOME Shell has not loaded. GNOME Shell finds new "
                                                    "extensions when you log in: log out and back in once after "

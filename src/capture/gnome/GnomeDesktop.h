@@ -21,6 +21,9 @@ public:
     static constexpr const char* extensionPath = "/app/daxo/Activity/GnomeShell";
     static constexpr const char* extensionInterface = "app.daxo.Activity.GnomeShell";
     static constexpr const char* extensionUuid = "daxo-activity@daxo.app";
+    // The extension answers only the owners of the application's bus name
+    // and of this one, which `daxoctl probe` holds while it reads.
+    static constexpr const char* probeBusName = "app.daxo.Activity.Probe";
     static constexpr int callTimeoutMsecs = 1000;
     // A tick's reads follow one another closely: within this time they share
     // one answer of the extension.
@@ -31,7 +34,8 @@ public:
 
     // The extension answers.
     bool isTrusted() override;
-    // How to get the extension running, when it is not.
+    // How to get the extension running, when it is not; installs the form
+    // for the running GNOME Shell first when that is what it takes.
     std::optional<AccessAdvice> advice() override;
     bool grant() override { return enableExtension(); }
     std::optional<FrontApplication> frontApplication() override;
@@ -48,11 +52,20 @@ public:
     // refuses or is not there.
     bool enableExtension();
 
+    // When the extension GNOME Shell finds (the user's copy, else the
+    // package's) is not the form for the running GNOME Shell, puts the form
+    // that is into the user's own extensions, from the forms the package
+    // keeps in daxo-activity/gnome-shell/. True when the user's copy is the
+    // right form now: GNOME Shell loads it at the next log-in.
+    bool installForRunningShell();
+
 private:
     // The extension's answer: empty when no window has the focus, absent
     // when the extension does not answer.
     std::optional<QVariantMap> focused();
     QDBusMessage callExtensions(const QString& method);
+    // The major version of the running GNOME Shell; 0 when it does not say.
+    int shellMajorVersion();
 
     std::shared_ptr<const DesktopEntries> m_entries;
     QDBusConnection m_bus;

@@ -25,10 +25,11 @@ std::optional<std::optional<KWinWindow>> parseKWinReport(const QByteArray& json)
                                     pid > 0 && pid < 1e9 ? qint32(pid) : 0, o["fullScreen"].toBool()});
 }
 
-void KWinReports::acceptFrom(const QString& sender)
+void KWinReports::acceptFrom(const QString& sender, const QString& secret)
 {
     std::lock_guard lock(m_mutex);
     m_sender = sender;
+    m_secret = secret;
     m_latest.reset();
 }
 
@@ -39,11 +40,12 @@ std::optional<std::optional<KWinWindow>> KWinReports::latest(int msecs)
     return m_latest;
 }
 
-void KWinReports::Report(const QString& json)
+void KWinReports::Report(const QString& secret, const QString& json)
 {
     const auto report = parseKWinReport(json.toUtf8());
     std::lock_guard lock(m_mutex);
-    if (!report || !calledFromDBus() || message().service() != m_sender)
+    if (!report || !calledFromDBus() || m_sender.isEmpty() || message().service() != m_sender || m_secret.isEmpty() ||
+        secret != m_secret)
         return;
     m_latest = report;
     m_arrived.notify_all();

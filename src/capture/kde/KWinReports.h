@@ -26,26 +26,30 @@ std::optional<std::optional<KWinWindow>> parseKWinReport(const QByteArray& json)
 
 // Receives the KWin script's reports on the session bus. It lives on a
 // thread of its own, so reports arrive whatever the reading thread is doing.
-// Only reports from the bus name it is told to accept count: any client of
-// the session bus could call it.
+// A report counts only when it comes from the bus name it is told to accept
+// (any client of the session bus could call it) and carries the secret that
+// only the script loaded by this process knows (any KWin script can call it
+// from KWin's bus name).
 class KWinReports : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "app.daxo.Activity.KWin")
 
 public:
-    // Forgets the last report and accepts reports from `sender` only.
-    void acceptFrom(const QString& sender);
+    // Forgets the last report and accepts reports from `sender` with
+    // `secret` only; an empty sender accepts none.
+    void acceptFrom(const QString& sender, const QString& secret);
     // The last report: a window or none active; absent when none came,
     // after waiting up to `msecs` for one.
     std::optional<std::optional<KWinWindow>> latest(int msecs);
 
 public Q_SLOTS:
-    Q_SCRIPTABLE void Report(const QString& json);
+    Q_SCRIPTABLE void Report(const QString& secret, const QString& json);
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     QString m_sender;
+    QString m_secret;
     std::optional<std::optional<KWinWindow>> m_latest;
 };
 

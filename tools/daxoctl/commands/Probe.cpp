@@ -7,9 +7,11 @@
 #include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
 #include "capture/gnome/GnomeDesktop.h"
+#include "common/TerminationSignals.h"
 #include "storage/SettingsModel.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -113,8 +115,17 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     if (!args.positional().isEmpty())
         throw UsageError("takes no arguments but --watch");
 
+    // SIGTERM or Ctrl+C ends the probe through its normal exit, so that the
+    // desktop layer undoes what it set up (KWin's script).
+    TerminationSignals signals;
+    QObject::connect(&signals, &TerminationSignals::received, qApp, &QCoreApplication::quit);
+
     SettingsModel& settings = context.settings();
     const DesktopKind desktop = currentDesktopKind();
+    // DAXO's GNOME Shell extension answers the holder of this name; it is
+    // released when the probe ends.
+    if (desktop == DesktopKind::Gnome)
+        QDBusConnection::sessionBus().registerService(QString::fromLatin1(GnomeDesktop::probeBusName));
     Sampler::Platform platform = linuxSamplerPlatform(desktop);
     auto front = std::make_shared<RecordingFront>(platform.front);
     const auto idle = platform.idle;
