@@ -102,6 +102,9 @@ protected:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        // No desktop entries but the test's (none): the window is named by its
+        // class whatever this computer has installed.
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), home.filePath(QStringLiteral("no-entries")));
         environment.insert(QStringLiteral("DAXO_API_URL"), QStringLiteral("https://daxo.invalid/"));
         environment.insert(QStringLiteral("DAXO_WEB_URL"), QStringLiteral("https://daxo.invalid/"));
 
