@@ -113,7 +113,8 @@ bool writeBetaEntry(const QTemporaryDir& apps)
            entry.write("[Desktop Entry]\nType=Application\nName=Beta Fixture\nExec=beta\n") > 0;
 }
 
-class GnomeShellLayer : public ::testing::Test {
+// Either form of the extension: "43" for GNOME Shell 43-44, "45" for later.
+class GnomeShellLayer : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -121,9 +122,9 @@ protected:
             GTEST_SKIP() << "needs gjs and dbus-daemon";
         ASSERT_FALSE(m_bus.address.isEmpty());
         ASSERT_TRUE(writeBetaEntry(m_apps));
-        // The extension in its GNOME 43-44 form.
         m_shell = std::make_unique<GjsStandin>(
-            m_bus.address, QStringList{DAXO_GNOME_STANDIN, kExtensionDir + "/43/daxo-activity@daxo.app"});
+            m_bus.address,
+            QStringList{DAXO_GNOME_STANDIN, kExtensionDir + "/" + GetParam() + "/daxo-activity@daxo.app"});
         ASSERT_TRUE(m_shell->ready);
         QDBusConnection daxo = m_bus.connect();
         ASSERT_TRUE(daxo.registerService(GnomeDesktop::probeBusName));
@@ -143,7 +144,7 @@ protected:
     std::unique_ptr<GnomeDesktop> m_desktop;
 };
 
-TEST_F(GnomeShellLayer, FocusedWindowThroughTheExtension)
+TEST_P(GnomeShellLayer, FocusedWindowThroughTheExtension)
 {
     struct Case {
         const char* what;
@@ -178,7 +179,7 @@ TEST_F(GnomeShellLayer, FocusedWindowThroughTheExtension)
     EXPECT_EQ(tick().focusedWindow(4242, false), std::nullopt);
 }
 
-TEST_F(GnomeShellLayer, TheExtensionAnswersOnlyTheOwnerOfDaxosNames)
+TEST_P(GnomeShellLayer, TheExtensionAnswersOnlyTheOwnerOfDaxosNames)
 {
     ASSERT_TRUE(m_shell->send({{"focus", QJsonObject{{"title", "Bank statement"}, {"pid", 9}}}}));
     QDBusConnection other = m_bus.connect();
@@ -195,7 +196,7 @@ TEST_F(GnomeShellLayer, TheExtensionAnswersOnlyTheOwnerOfDaxosNames)
     EXPECT_TRUE(tick().isTrusted());
 }
 
-TEST_F(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
+TEST_P(GnomeShellLayer, IdleFromMutterAndNoTrustWithoutTheExtensionUntilEnabled)
 {
     using State = GnomeDesktop::ExtensionState;
     ASSERT_TRUE(m_shell->send({{"idleMsecs", 4200}}));
@@ -248,7 +249,7 @@ bool copyForm(const QString& form, const QString& to)
            QFile::copy(from + "extension.js", to + "/extension.js");
 }
 
-TEST_F(GnomeShellLayer, OnAnotherGnomeTheFormForItGoesIntoTheUsersExtensions)
+TEST_P(GnomeShellLayer, OnAnotherGnomeTheFormForItGoesIntoTheUsersExtensions)
 {
     // The package as built for GNOME 43: its form where GNOME Shell looks,
     // both forms for the application.
@@ -280,6 +281,9 @@ TEST_F(GnomeShellLayer, OnAnotherGnomeTheFormForItGoesIntoTheUsersExtensions)
     ASSERT_TRUE(m_shell->send({{"shellVersion", "52.0"}}));
     EXPECT_FALSE(m_desktop->installForRunningShell());
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, GnomeShellLayer, ::testing::Values("43", "45"),
+                         [](const auto& info) { return std::string("GnomeShell") + info.param; });
 
 TEST(GnomeShellExtension, BothFormsParseAndNameTheirShellVersions)
 {
