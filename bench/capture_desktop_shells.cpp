@@ -8,6 +8,7 @@
 
 #include "RunWithQt.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
