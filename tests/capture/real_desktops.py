@@ -221,11 +221,6 @@ def refused_gnome(desktop):
 def application_records(desktop, reader):
     """The application tracks the front window and records a session."""
     env = reader.extra
-    keyring = desktop.start(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"])
-    keyring.stdin.write("test\n")
-    keyring.stdin.close()
-    secrets = ["gdbus", "introspect", "--session", "-d", "org.freedesktop.secrets", "-o", "/org/freedesktop/secrets"]
-    wait_for("the keyring", lambda: desktop.run(secrets).returncode == 0)
     store = subprocess.run(["secret-tool", "store", "--label=DAXO", "xdg:schema", "com.tessaline.activity",
                             "service", "com.tessaline.activity", "account", "refresh"],
                            input="refresh-token", env=desktop.env, capture_output=True, text=True, timeout=20)
@@ -272,6 +267,13 @@ def main():
                 enable = desktop.run(["gdbus", "call", "--session", "-d", "org.gnome.Shell", "-o", "/org/gnome/Shell",
                                       "-m", "org.gnome.Shell.Extensions.EnableExtension", EXTENSION_UUID])
                 check("extension enabled", enable.stdout.strip(), "(true,)")
+            # Unlocked before anything asks for it: the bus would start a locked one.
+            keyring = desktop.start(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"])
+            keyring.stdin.write("test\n")
+            keyring.stdin.close()
+            secrets = ["gdbus", "introspect", "--session", "-d", "org.freedesktop.secrets", "-o",
+                       "/org/freedesktop/secrets"]
+            wait_for("the keyring", lambda: desktop.run(secrets).returncode == 0)
             reader = Reader(desktop, daxoctl, app)
             read_window(desktop, reader, fixture)
             if kind == "kde":
