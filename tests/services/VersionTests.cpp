@@ -23,8 +23,22 @@ TEST(Version, IsNewer)
         {"1.4.1", "1.4", true},
         {"1.4.0", "1.4", false},
         {"2.0-rc1", "2.0", false},
+        {"2.0", "2.0-rc1", true},                     // a pre-release is older than its core
+        {"0.1.0", "0.1.0-rc.1", true},
+        {"0.1-rc.1", "0.1.0-rc.1", false},            // the same core, the same pre-release
+        {"0.1.0-rc.2", "0.1.0-rc.1", true},
+        {"0.1.0-rc.10", "0.1.0-rc.9", true},          // numbers as numbers
+        {"2.0-rc10", "2.0-rc9", true},                // also inside a word
+        {"2.0-rc2", "2.0-rc10", false},
+        {"1.0.0-beta", "1.0.0-alpha", true},
+        {"1.0.0-alpha.1", "1.0.0-alpha", true},       // more parts, all else equal
+        {"1.0.0-alpha.beta", "1.0.0-alpha.1", true},  // a word is above a number
+        {"1.0.0-rc.01", "1.0.0-rc.1", false},
+        {"1.0.0-rc.1", "0.9.9", true},                // the core decides first
+        {"1.0-", "1.0", false},                       // an empty pre-release is none
         {"2.0-rc1", "1.99", true},
         {"1.2.3-beta", "1.2.2", true},
+        {"1.2.3-beta", "1.2.3", false},
         {"build.7", "0.6", true},
         {"1..2", "1.1", true},
         {"1.x", "1.0", false},
@@ -49,6 +63,9 @@ TEST(Version, ComponentsTakeTheLeadingNumberOfEachPiece)
     EXPECT_EQ(version::components(QStringLiteral("build.7")), (QList<qint64>{0, 7}));
     EXPECT_EQ(version::components(QStringLiteral(".1..2.")), (QList<qint64>{1, 2}));
     EXPECT_EQ(version::components(QStringLiteral("2.0-rc1")), (QList<qint64>{2, 0}));
+    EXPECT_EQ(version::components(QStringLiteral("1-2.5")), (QList<qint64>{1})) << "the core ends at the first dash";
+    EXPECT_EQ(version::preRelease(QStringLiteral("0.1.0-rc.1-x")), (QStringList{"rc", "1-x"}));
+    EXPECT_TRUE(version::preRelease(QStringLiteral("1.4.1")).isEmpty());
 }
 
 } // namespace
