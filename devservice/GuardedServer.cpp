@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -23,6 +24,35 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 thread_local bool closeRequested = false;
+
+bool isBrotli(std::string coding)
+{
+    coding = coding.substr(0, coding.find(';'));
+    coding.erase(std::remove_if(coding.begin(), coding.end(), [](unsigned char c) { return std::isspace(c); }),
+                 coding.end());
+    return coding.size() == 2 && std::tolower(static_cast<unsigned char>(coding[0])) == 'b'
+        && std::tolower(static_cast<unsigned char>(coding[1])) == 'r';
+}
+
+// httplib answers in Brotli at its highest quality whenever the client takes
+// it, which costs far more time than it saves on loopback (a quarter of a
+// second for a long list); with Brotli struck from the offer it picks gzip.
+void offerNoBrotli(httplib::Request& req)
+{
+    if (!req.has_header("Accept-Encoding"))
+        return;
+    const std::string offered = req.get_header_value("Accept-Encoding");
+    std::string kept;
+    for (std::size_t start = 0; start <= offered.size();) {
+        const std::size_t end = std::min(offered.find(',', start), offered.size());
+        const std::string coding = offered.substr(start, end - start);
+        if (!isBrotli(coding))
+            kept += (kept.empty() ? "" : ",") + coding;
+        start = end + 1;
+    }
+    req.headers.erase("Accept-Encoding");
+    req.headers.emplace("Accept-Encoding", kept);
+}
 
 void addressOf(const sockaddr_storage& address, std::string& ip, int& port)
 {
@@ -311,7 +341,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         connection.beginRequest();
         closeRequested = false;
         bool closed = false;
-        ok = process_request(connection, left == 1, closed, [](httplib::Request&) {});
+        ok = process_request(connection, left == 1, closed, offerNoBrotli);
         cutShort = closeRequested;
         if (closed || cutShort || connection.timedOut())
             break;

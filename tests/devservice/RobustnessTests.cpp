@@ -206,6 +206,33 @@ TEST_F(RobustnessTests, UnknownPathsAreNotFound)
     }
 }
 
+TEST_F(RobustnessTests, AnswersAreCompressedWithGzipEvenWhenBrotliIsOffered)
+{
+    httplib::Client raw(service.url());
+    raw.set_decompress(false);
+    const struct {
+        const char* offered;
+        const char* encoding;
+    } cases[] = {
+        {"gzip, deflate, br", "gzip"},
+        {"br;q=1.0, gzip;q=0.5", "gzip"},
+        {"BR", ""},
+        {"identity", ""},
+    };
+    for (const auto& c : cases) {
+        httplib::Headers headers = auth(access);
+        headers.emplace("Accept-Encoding", c.offered);
+        const auto res = raw.Get("/ai/folders/?limit=200", headers);
+        ASSERT_TRUE(res) << c.offered;
+        EXPECT_EQ(res->status, 200) << c.offered;
+        EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding) << c.offered;
+        if (*c.encoding)
+            EXPECT_EQ(res->body.substr(0, 2), "\x1f\x8b") << c.offered;
+        else
+            EXPECT_TRUE(bodyOf(res).is_object()) << c.offered;
+    }
+}
+
 TEST_F(RobustnessTests, QuotesAndSqlAreStoredAsText)
 {
     const std::string pattern = "x'); DROP TABLE rules; --";
