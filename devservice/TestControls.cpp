@@ -59,6 +59,8 @@ bool TestControls::intercept(const httplib::Request& req, httplib::Response& res
     if (applied.status == 0)
         return false;
     res.status = applied.status;
+    if (!applied.retryAfter.empty())
+        res.set_header("Retry-After", applied.retryAfter);
     const bool isJson = !Json::parse(applied.body, nullptr, false).is_discarded();
     res.set_content(applied.body, isJson ? "application/json" : "text/plain");
     return true;
@@ -88,7 +90,8 @@ void TestControls::addRoutes(Router& router)
                            {"distinctBlocks", distinct->integer(0)}});
     });
 
-    // {"path", "method"?, "status"?, "body"?, "stallMs"?, "count"?}; a count of 0 ends the path's injection.
+    // {"path", "method"?, "status"?, "body"?, "retryAfter"?, "stallMs"?, "count"?}; a count of 0 ends the
+    // path's injection.
     router.postJson("/__test/fail", [this](const httplib::Request&, const Json& body, httplib::Response& res) {
         Injection injection;
         const std::string path = requireString(body, "path");
@@ -104,6 +107,7 @@ void TestControls::addRoutes(Router& router)
         if (injection.status != 0 && injection.status < 100)
             badRequest("status: expected an HTTP status");
         injection.body = optionalString(body, "body").value_or("");
+        injection.retryAfter = optionalString(body, "retryAfter").value_or("");
         injection.stallMs = requireInt(body, "stallMs", 0, 0, maxStallMs);
         injection.remaining = requireInt(body, "count", 1, 1, 1000000);
         if (injection.status == 0 && injection.stallMs == 0)

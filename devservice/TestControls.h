@@ -14,7 +14,7 @@ class Store;
 
 // Switches for client tests, served under "/__test/" only with --test-controls:
 // request counts per path and ledger counts, injected failures or stalls for
-// the next N requests, the published update feed, revocation of a device or
+// the next N requests (with a Retry-After if asked), the published update feed, revocation of a device or
 // of an account's tokens, expiry of all access tokens.
 class TestControls {
 public:
@@ -33,6 +33,7 @@ private:
         std::string method; // empty: any method
         int status = 0;     // 0: answer normally after the stall
         std::string body;
+        std::string retryAfter; // empty: no Retry-After header
         int stallMs = 0;
         int remaining = 0;
     };

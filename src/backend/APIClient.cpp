@@ -1,15 +1,18 @@
 #include "backend/APIClient.h"
 
+#include "backend/RetryAfter.h"
 #include "backend/ServiceText.h"
 #include "common/Uuid.h"
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -26,12 +29,14 @@ QString cancelledText()
     return QStringLiteral("The request was cancelled.");
 }
 
-// Every list of the vocabulary is asked for once, this many rows at most.
+// The vocabulary's lists are read this many rows a page, at most this many
+// pages each: a service that ignores the offset would otherwise never end.
 const int pageSize = 200;
+const int maxPages = 50;
 const QString pageQuery = QStringLiteral("?limit=") + QString::number(pageSize);
-const QString foldersPath = QStringLiteral("/ai/folders/") + pageQuery;
-const QString contactsPath = QStringLiteral("/ai/crm/contacts") + pageQuery;
-const QString companiesPath = QStringLiteral("/ai/crm/companies") + pageQuery;
+const QString foldersPath = QStringLiteral("/ai/folders/");
+const QString contactsPath = QStringLiteral("/ai/crm/contacts");
+const QString companiesPath = QStringLiteral("/ai/crm/companies");
 // No real answer comes near this; a bigger one is refused rather than held.
 const qsizetype maxResponseBytes = 4 * 1024 * 1024;
 const qint64 readAhead = 256 * 1024;
@@ -90,10 +95,29 @@ QString pathSegment(const QString& uuid)
     return QString::fromLatin1(QUrl::toPercentEncoding(uuid));
 }
 
+// The answer must say what became of every block sent, each once: a block
+// it leaves out would be taken as delivered and never sent again.
+void checkAccounts(const wire::IngestOut& out, const QList<wire::BlockIn>& sent)
+{
+    QHash<QString, int> unanswered;
+    for (const wire::BlockIn& block : sent)
+        ++unanswered[block.clientBlockId];
+    bool known = true;
+    for (const wire::IngestOut::Rejected& rejected : out.rejected)
+        known = known && unanswered[rejected.clientBlockId]-- > 0;
+    if (!known || out.accepted + out.rejected.size() != sent.size())
+        throw APIError::decoding(QStringLiteral("IngestOut: %1 accepted and %2 rejected do not account for the %3 "
+                                                "blocks sent")
+                                     .arg(out.accepted)
+                                     .arg(out.rejected.size())
+                                     .arg(sent.size()));
+}
+
 // The reasons are stored with the blocks and shown later.
-wire::IngestOut ingestOutFrom(const QByteArray& body)
+wire::IngestOut ingestOutFrom(const QByteArray& body, const QList<wire::BlockIn>& sent)
 {
     wire::IngestOut out = decode(QStringLiteral("IngestOut"), body, &wire::IngestOut::fromJson);
+    checkAccounts(out, sent);
     for (wire::IngestOut::Rejected& rejected : out.rejected)
         rejected.reason = serviceText(rejected.reason);
     return out;
@@ -109,6 +133,14 @@ bool isBlank(const std::optional<QString>& text)
 // Lets one operation abort the requests it started together.
 class APIClient::RequestGroup : public QObject {
     Q_OBJECT
+public:
+    // Also refuses the requests of the group that have not started yet.
+    void abort()
+    {
+        aborted = true;
+        Q_EMIT abortAll();
+    }
+    bool aborted = false;
 Q_SIGNALS:
     void abortAll();
 };
@@ -141,7 +173,7 @@ APIClient::~APIClient()
 void APIClient::close()
 {
     m_closed = true;
-    Q_EMIT m_everyRequest->abortAll();
+    m_everyRequest->abort();
 }
 
 QString APIClient::appVersion()
@@ -163,7 +195,7 @@ QNetworkRequest APIClient::baseRequest(const QUrl& url) const
 QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QByteArray method, QByteArray body,
                                                     RequestGroup* group)
 {
-    if (m_closed)
+    if (m_closed || (group && group->aborted))
         throw APIError::transport(cancelledText());
     if (!m_trusted.problem.isEmpty())
         throw APIError::transport(m_trusted.problem);
@@ -232,7 +264,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (cut == Cut::tooLarge) {
         if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-            co_return Response{status.toInt(), wholeUtf8Prefix(received)};
+            co_return Response{status.toInt(), wholeUtf8Prefix(received), reply->rawHeader("Retry-After")};
         throw APIError::decoding(QStringLiteral("the response is larger than %1 MB").arg(maxResponseBytes >> 20));
     }
     const QNetworkReply::NetworkError error = reply->error();
@@ -243,7 +275,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     if (transportFailure)
         throw APIError::transport(reply->errorString());
     received.append(reply->readAll());
-    co_return Response{status.isValid() ? status.toInt() : 0, received};
+    co_return Response{status.isValid() ? status.toInt() : 0, received, reply->rawHeader("Retry-After")};
 }
 
 QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
@@ -283,8 +315,12 @@ QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path
         co_await refreshTokens();
         co_return co_await send(method, path, body, true, false, group);
     }
-    if (response.status < 200 || response.status > 299)
-        throw APIError::http(response.status, utf8OrEmpty(response.body));
+    if (response.status < 200 || response.status > 299) {
+        // Only these two ask the caller to come back later.
+        const bool busy = response.status == 429 || response.status == 503;
+        throw APIError::http(response.status, utf8OrEmpty(response.body),
+                             busy ? retryAfterSeconds(response.retryAfter, m_options.clock->now()) : std::nullopt);
+    }
     co_return response;
 }
 
@@ -391,7 +427,7 @@ QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks
     try {
         const Response response =
             co_await send("POST", QStringLiteral("/ledger/activity-blocks/"), compact(in.toJson()), true, true);
-        co_return ingestOutFrom(response.body);
+        co_return ingestOutFrom(response.body, in.blocks);
     } catch (const APIError& e) {
         if (!e.isHttp(403) || !e.body().contains(QLatin1String("device_revoked")))
             throw;
@@ -417,110 +453,139 @@ QCoro::Task<> APIClient::deleteRule(QString uuid)
     co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + pathSegment(uuid), std::nullopt, true, true);
 }
 
-QCoro::Task<APIClient::Attempt> APIClient::attemptGet(QString path, RequestGroup* group)
-{
-    Attempt attempt;
-    try {
-        Response response = co_await send("GET", path, std::nullopt, true, true, group);
-        attempt.response = std::move(response);
-    } catch (...) {
-        attempt.error = std::current_exception();
-    }
-    co_return attempt;
-}
-
 namespace {
 
+// A list's rows gathered page by page. Offsets shift when the list changes
+// while it is read, so a row met again on a later page is kept once.
+template <typename Item>
+struct Gathered {
+    QList<Item> items;
+    QSet<QString> seen;
+
+    template <typename Row, typename Convert>
+    void keep(const QList<Row>& rows, Convert convert)
+    {
+        // A service that sends more than a page does not grow the index with it.
+        for (const Row& row : rows.mid(0, pageSize)) {
+            if (seen.contains(row.uuid))
+                continue;
+            seen.insert(row.uuid);
+            if (const std::optional<Item> item = convert(row))
+                items.append(*item);
+        }
+    }
+};
+
 // Either a page of folders or a bare array of them; live folders only.
-QList<VocabProject> projectsFrom(const QByteArray& body)
+APIClient::PageRead takeFolders(const QByteArray& body, Gathered<VocabProject>& into)
 {
     QList<wire::FolderRow> rows;
+    std::optional<qint64> total;
     try {
-        rows = decode(QStringLiteral("FolderPage"), body, &wire::FolderPage::fromJson).items;
+        wire::FolderPage page = decode(QStringLiteral("FolderPage"), body, &wire::FolderPage::fromJson);
+        rows = std::move(page.items);
+        total = page.count;
     } catch (const APIError&) {
         rows = decode(QStringLiteral("Array<FolderRow>"), body, listOf(&wire::FolderRow::fromJson));
     }
-    QList<VocabProject> projects;
-    // A service that sends more than a page does not grow the index with it.
-    for (const wire::FolderRow& row : rows.mid(0, pageSize)) {
-        if (!row.archived.value_or(false) && !row.isTemplate.value_or(false))
-            projects.append({row.uuid, row.name, row.propertyAddress});
-    }
-    return projects;
+    into.keep(rows, [](const wire::FolderRow& row) -> std::optional<VocabProject> {
+        if (row.archived.value_or(false) || row.isTemplate.value_or(false))
+            return std::nullopt;
+        return VocabProject{row.uuid, row.name, row.propertyAddress};
+    });
+    return {rows.size(), total};
 }
 
-// Contacts and companies only enrich the index: when they cannot be had,
-// matching still works without them.
-QList<VocabContact> contactsFrom(const std::optional<APIClient::Response>& response)
+APIClient::PageRead takeContacts(const QByteArray& body, Gathered<VocabContact>& into)
 {
-    QList<VocabContact> contacts;
-    if (!response)
-        return contacts;
-    try {
-        const auto rows = decode(QStringLiteral("Array<ContactRow>"), response->body, listOf(&wire::ContactRow::fromJson));
-        for (const auto& row : rows.mid(0, pageSize)) {
-            if (!isBlank(row.name))
-                contacts.append({*row.name, isBlank(row.address) ? row.addressLine1 : row.address});
-        }
-    } catch (const APIError&) {
-        contacts.clear();
-    }
-    return contacts;
+    const auto rows = decode(QStringLiteral("Array<ContactRow>"), body, listOf(&wire::ContactRow::fromJson));
+    into.keep(rows, [](const wire::ContactRow& row) -> std::optional<VocabContact> {
+        if (isBlank(row.name))
+            return std::nullopt;
+        return VocabContact{*row.name, isBlank(row.address) ? row.addressLine1 : row.address};
+    });
+    return {rows.size(), std::nullopt};
 }
 
-QList<VocabCompany> companiesFrom(const std::optional<APIClient::Response>& response)
+APIClient::PageRead takeCompanies(const QByteArray& body, Gathered<VocabCompany>& into)
 {
-    QList<VocabCompany> companies;
-    if (!response)
-        return companies;
-    try {
-        const auto rows = decode(QStringLiteral("Array<CompanyRow>"), response->body, listOf(&wire::CompanyRow::fromJson));
-        for (const auto& row : rows.mid(0, pageSize)) {
-            if (!isBlank(row.name))
-                companies.append({*row.name, row.addressLine1});
-        }
-    } catch (const APIError&) {
-        companies.clear();
-    }
-    return companies;
+    const auto rows = decode(QStringLiteral("Array<CompanyRow>"), body, listOf(&wire::CompanyRow::fromJson));
+    into.keep(rows, [](const wire::CompanyRow& row) -> std::optional<VocabCompany> {
+        if (isBlank(row.name))
+            return std::nullopt;
+        return VocabCompany{*row.name, row.addressLine1};
+    });
+    return {rows.size(), std::nullopt};
 }
 
-std::exception_ptr projectsOrFailure(const APIClient::Response* response, std::exception_ptr error,
-                                     QList<VocabProject>& projects)
+APIError pastTheBound(const QString& what)
 {
-    if (error)
-        return error;
-    try {
-        projects = projectsFrom(response->body);
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
+    return APIError::decoding(QStringLiteral("more than %1 pages of %2 (%3 each)").arg(maxPages).arg(what).arg(pageSize));
 }
 
 } // namespace
 
+QCoro::Task<APIClient::Listing> APIClient::readList(QString path, TakePage take, RequestGroup* group)
+{
+    Listing listing;
+    try {
+        for (int page = 0; page < maxPages; ++page) {
+            const qint64 next = qint64(page + 1) * pageSize;
+            // The first request is the plain one; later pages add their offset.
+            const QString query = page == 0 ? pageQuery : pageQuery + QStringLiteral("&offset=%1").arg(next - pageSize);
+            const Response response = co_await send("GET", path + query, std::nullopt, true, true, group);
+            const PageRead read = take(response.body);
+            if (read.total && *read.total > qint64(maxPages) * pageSize)
+                break;
+            // Without a total, a page shorter than asked is the last one.
+            if (read.rows == 0 || (read.total ? next >= *read.total : read.rows < pageSize))
+                co_return listing;
+        }
+        listing.pastTheBound = true;
+    } catch (...) {
+        listing.error = std::current_exception();
+    }
+    co_return listing;
+}
+
 QCoro::Task<Vocabulary> APIClient::fetchVocabulary()
 {
     RequestGroup group;
-    // Coroutines start at once, so the three requests run together.
-    QCoro::Task<Attempt> foldersTask = attemptGet(foldersPath, &group);
-    QCoro::Task<Attempt> contactsTask = attemptGet(contactsPath, &group);
-    QCoro::Task<Attempt> companiesTask = attemptGet(companiesPath, &group);
+    Gathered<VocabProject> projects;
+    Gathered<VocabContact> contacts;
+    Gathered<VocabCompany> companies;
+    // Coroutines start at once, so the three lists are read together.
+    QCoro::Task<Listing> foldersTask =
+        readList(foldersPath, [&projects](const QByteArray& body) { return takeFolders(body, projects); }, &group);
+    QCoro::Task<Listing> contactsTask =
+        readList(contactsPath, [&contacts](const QByteArray& body) { return takeContacts(body, contacts); }, &group);
+    QCoro::Task<Listing> companiesTask = readList(
+        companiesPath, [&companies](const QByteArray& body) { return takeCompanies(body, companies); }, &group);
+
+    const Listing folders = co_await foldersTask;
+    const bool failed = folders.error || folders.pastTheBound;
+    if (failed)
+        group.abort();
+    const Listing contactList = co_await contactsTask;
+    const Listing companyList = co_await companiesTask;
+    if (folders.error)
+        std::rethrow_exception(folders.error);
+    // Past the bound is no passing failure: a list that long is never read whole.
+    if (folders.pastTheBound)
+        throw pastTheBound(QStringLiteral("folders"));
+    if (contactList.pastTheBound)
+        throw pastTheBound(QStringLiteral("contacts"));
+    if (companyList.pastTheBound)
+        throw pastTheBound(QStringLiteral("companies"));
 
     Vocabulary vocabulary;
-    const Attempt folders = co_await foldersTask;
-    const std::exception_ptr failure = projectsOrFailure(
-        folders.response ? &*folders.response : nullptr, folders.error, vocabulary.projects);
-    if (failure)
-        Q_EMIT group.abortAll();
-    const Attempt contacts = co_await contactsTask;
-    const Attempt companies = co_await companiesTask;
-    if (failure)
-        std::rethrow_exception(failure);
-
-    vocabulary.contacts = contactsFrom(contacts.response);
-    vocabulary.companies = companiesFrom(companies.response);
+    vocabulary.projects = std::move(projects.items);
+    // Contacts and companies only enrich the index: when they cannot be had,
+    // matching still works without them.
+    if (!contactList.error)
+        vocabulary.contacts = std::move(contacts.items);
+    if (!companyList.error)
+        vocabulary.companies = std::move(companies.items);
     vocabulary.syncedAt = m_options.clock->now();
     vocabulary.rebuild();
     co_return vocabulary;

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,19 +75,29 @@ public:
     struct Response {
         int status = 0; // 0: the answer was not HTTP
         QByteArray body;
+        QByteArray retryAfter; // the Retry-After header, as sent
+    };
+    // One page of a list: its rows before any are dropped, and the length of
+    // the whole list when the page gives it.
+    struct PageRead {
+        qsizetype rows = 0;
+        std::optional<qint64> total;
     };
 
 private:
     class RequestGroup;
     using RefreshOutcome = std::optional<APIError>;
-    struct Attempt {
-        std::optional<Response> response;
+    // Keeps the rows of one page's body; throws when it does not decode.
+    using TakePage = std::function<PageRead(const QByteArray& body)>;
+    struct Listing {
         std::exception_ptr error;
+        bool pastTheBound = false; // the list went on past the last page read
     };
 
     QCoro::Task<Response> send(QByteArray method, QString path, std::optional<QByteArray> body, bool auth,
                                bool allowRefresh, RequestGroup* group = nullptr);
-    QCoro::Task<Attempt> attemptGet(QString path, RequestGroup* group);
+    // Every page of a list, each handed to `take`, until the list ends.
+    QCoro::Task<Listing> readList(QString path, TakePage take, RequestGroup* group);
     QCoro::Task<> refreshTokens();
     QCoro::Task<> performRefresh();
     // Runs one request; transport failures and timeouts become APIError.

@@ -12,9 +12,11 @@ APIError::APIError(Kind kind, int status, QString detail)
     m_what = text().toUtf8();
 }
 
-APIError APIError::http(int status, const QString& body)
+APIError APIError::http(int status, const QString& body, std::optional<double> retryAfter)
 {
-    return APIError(Kind::http, status, body);
+    APIError error(Kind::http, status, body);
+    error.m_retryAfter = retryAfter;
+    return error;
 }
 
 APIError APIError::decoding(const QString& message)

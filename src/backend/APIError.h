@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace daxo {
 
@@ -13,7 +14,8 @@ public:
     enum class Kind { http, decoding, transport, notSignedIn, deviceRevoked };
 
     // "HTTP 500: " and the first 200 characters of the body, controls removed.
-    static APIError http(int status, const QString& body);
+    // `retryAfter`: the seconds the service asked the caller to wait.
+    static APIError http(int status, const QString& body, std::optional<double> retryAfter = std::nullopt);
     // "Bad response: " and the message.
     static APIError decoding(const QString& message);
     // The underlying failure's own description.
@@ -24,6 +26,7 @@ public:
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }      // http only
     const QString& body() const { return m_detail; } // http: the response body
+    std::optional<double> retryAfter() const { return m_retryAfter; }
     QString text() const;
     bool isHttp(int status) const { return m_kind == Kind::http && m_status == status; }
 
@@ -31,7 +34,8 @@ public:
 
     bool operator==(const APIError& other) const
     {
-        return m_kind == other.m_kind && m_status == other.m_status && m_detail == other.m_detail;
+        return m_kind == other.m_kind && m_status == other.m_status && m_detail == other.m_detail
+            && m_retryAfter == other.m_retryAfter;
     }
 
 private:
@@ -40,6 +44,7 @@ private:
     Kind m_kind;
     int m_status = 0;
     QString m_detail; // http body, decoding message or transport description
+    std::optional<double> m_retryAfter;
     QByteArray m_what;
 };
 

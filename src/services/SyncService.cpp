@@ -5,6 +5,7 @@
 #include "services/Published.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace daxo {
 
@@ -50,6 +51,7 @@ QCoro::Task<> SyncService::syncAll()
         co_return;
     const QPointer<SyncService> self(this);
     std::optional<QString> failure;
+    std::optional<double> retryAfter;
     try {
         const quint64 fetch = ++m_vocabularyFetches;
         const Vocabulary vocabulary = co_await m_api.fetchVocabulary();
@@ -61,13 +63,14 @@ QCoro::Task<> SyncService::syncAll()
         co_await syncRules();
     } catch (const APIError& e) {
         failure = e.text();
+        retryAfter = e.retryAfter();
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     if (!self)
         co_return;
     if (failure) {
-        fail(*failure);
+        fail(*failure, retryAfter);
         co_return;
     }
     // The pipeline matched the recent unmatched work again when it took the rules.
@@ -107,12 +110,13 @@ QCoro::Task<> SyncService::deleteRule(MatcherRule rule)
         setLastError(failure);
 }
 
-void SyncService::fail(const QString& text)
+void SyncService::fail(const QString& text, std::optional<double> retryAfter)
 {
     ++m_failures;
     setLastError(text);
-    // One retry at a time: a new failure moves the waiting one to its own delay.
-    m_retry->start(backoff::delaySeconds(m_failures), false);
+    // One retry at a time: a new failure moves the waiting one to its own
+    // delay, or to the service's when it asked for a longer one.
+    m_retry->start(std::max(backoff::delaySeconds(m_failures), retryAfter.value_or(0)), false);
 }
 
 void SyncService::setLastError(const std::optional<QString>& text)

@@ -21,7 +21,8 @@ class Pipeline;
 // Keeps the matching data current: hourly, after sign-in and on demand it
 // fetches the projects, contacts, companies and rules and hands them to the
 // pipeline, which caches them and matches with them. A failed sync is retried
-// after 120 seconds, doubling to 1800; there is at most one retry waiting.
+// after 120 seconds, doubling to 1800, or after the longer wait the service
+// asked for; there is at most one retry waiting.
 // Main thread only.
 class SyncService : public QObject {
     Q_OBJECT
@@ -69,7 +70,8 @@ Q_SIGNALS:
 
 private:
     void setLastError(const std::optional<QString>& text);
-    void fail(const QString& text);
+    // `retryAfter`: the wait the service asked for, in seconds.
+    void fail(const QString& text, std::optional<double> retryAfter);
 
     APIClient& m_api;
     Pipeline& m_pipeline;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <algorithm>
 
 namespace daxo {
 
@@ -50,12 +51,14 @@ void Uploader::start()
     m_timer = m_scheduler.createTimer();
     connect(m_timer.get(), &Timer::timeout, this, [this] { flush(QStringLiteral("timer"), false); });
     m_timer->start(timerPeriod, true);
+    readRefusedBlocks();
     flush(QStringLiteral("start"), false);
 }
 
 void Uploader::stop()
 {
     m_timer.reset();
+    publish(this, m_refusedBlocks, QList<ActivityBlock>(), &Uploader::refusedBlocksChanged);
 }
 
 QCoro::Task<bool> Uploader::flush(QString reason, bool force)
@@ -93,6 +96,7 @@ QCoro::Task<bool> Uploader::flush(QString reason, bool force)
         co_return false;
     if (failure)
         fail(apiError, *failure);
+    readRefusedBlocks();
     setInFlight(false);
     co_return !failure && m_pendingCount == 0;
 }
@@ -143,7 +147,8 @@ void Uploader::fail(const std::optional<APIError>& apiError, const QString& text
     if (apiError && apiError->kind() == APIError::Kind::deviceRevoked)
         publish(this, m_deviceRevoked, true, &Uploader::deviceRevokedChanged);
     ++m_failures;
-    m_backoff->start(backoff::delaySeconds(m_failures - 1), false);
+    const double asked = apiError ? apiError->retryAfter().value_or(0) : 0;
+    m_backoff->start(std::max(backoff::delaySeconds(m_failures - 1), asked), false);
     publish(this, m_lastError, std::optional<QString>(text), &Uploader::lastErrorChanged);
 }
 
@@ -155,6 +160,15 @@ void Uploader::setInFlight(bool inFlight)
 void Uploader::setPendingCount(int count)
 {
     publish(this, m_pendingCount, count, &Uploader::pendingCountChanged);
+}
+
+void Uploader::readRefusedBlocks()
+{
+    try {
+        publish(this, m_refusedBlocks, m_store.refusedBlocks(), &Uploader::refusedBlocksChanged);
+    } catch (const std::exception&) {
+        // The list shown stays as it was; the next attempt reads it again.
+    }
 }
 
 } // namespace daxo

@@ -18,7 +18,8 @@ namespace daxo {
 // Moves finished activity blocks from the local database to the service's
 // ledger: every ten minutes, once on start, and whenever asked. Blocks stay in
 // the database until the service has taken them; failures back off from 60 to
-// 1800 seconds on the continuous clock. Main thread only.
+// 1800 seconds on the continuous clock, or longer when the service asks for a
+// longer wait. Main thread only.
 class Uploader : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
@@ -26,6 +27,7 @@ class Uploader : public QObject {
     Q_PROPERTY(bool deviceRevoked READ deviceRevoked NOTIFY deviceRevokedChanged)
     Q_PROPERTY(std::optional<QDateTime> lastUploadAt READ lastUploadAt NOTIFY lastUploadAtChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(QList<daxo::ActivityBlock> refusedBlocks READ refusedBlocks NOTIFY refusedBlocksChanged)
 
 public:
     static constexpr int batchSize = 500;
@@ -45,7 +47,8 @@ public:
 
     // Starts the ten-minute timer (replacing a running one) and one attempt now.
     void start();
-    // Stops the timer, as signing out does; a running attempt finishes.
+    // Stops the timer and forgets the refused blocks, as signing out does; a
+    // running attempt finishes.
     void stop();
 
     // One attempt; `reason` names the trigger and does not change it. A forced
@@ -60,6 +63,9 @@ public:
     bool deviceRevoked() const { return m_deviceRevoked; }
     std::optional<QDateTime> lastUploadAt() const { return m_lastUploadAt; }
     std::optional<QString> lastError() const { return m_lastError; }
+    // Blocks the service refused, with its reasons, as read at the last
+    // attempt; they are not sent again unless they change.
+    QList<ActivityBlock> refusedBlocks() const { return m_refusedBlocks; }
     // Consecutive failed attempts.
     int failures() const { return m_failures; }
 
@@ -69,6 +75,7 @@ Q_SIGNALS:
     void deviceRevokedChanged(bool deviceRevoked);
     void lastUploadAtChanged(const std::optional<QDateTime>& lastUploadAt);
     void lastErrorChanged(const std::optional<QString>& lastError);
+    void refusedBlocksChanged(const QList<daxo::ActivityBlock>& refusedBlocks);
     // After the service answered a request and the answer was recorded.
     void batchSent(const daxo::Uploader::Batch& batch);
 
@@ -79,6 +86,7 @@ private:
     void fail(const std::optional<APIError>& apiError, const QString& text);
     void setInFlight(bool inFlight);
     void setPendingCount(int count);
+    void readRefusedBlocks();
 
     Store& m_store;
     APIClient& m_api;
@@ -93,6 +101,7 @@ private:
     bool m_deviceRevoked = false;
     std::optional<QDateTime> m_lastUploadAt;
     std::optional<QString> m_lastError;
+    QList<ActivityBlock> m_refusedBlocks;
     int m_failures = 0;
 };
 

@@ -364,6 +364,16 @@ void Store::markRejected(const QList<BlockRejection>& rejections)
     });
 }
 
+QList<ActivityBlock> Store::refusedBlocks()
+{
+    return read([&](sqlite::Connection& db) {
+        auto st = db.prepare(
+            QStringLiteral("SELECT %1 FROM blocks WHERE rejectedReason IS NOT NULL AND dirty = 0 ORDER BY startedAt")
+                .arg(blockList));
+        return selectBlocks(st);
+    });
+}
+
 void Store::setValue(const QJsonValue& value, const QString& key)
 {
     const QByteArray bytes = cachedValue::encode(value);

@@ -91,6 +91,8 @@ public:
     void markUploaded(const QStringList& ids, const QDateTime& at);
     // All or nothing: the first failure rolls back every rejection.
     void markRejected(const QList<BlockRejection>& rejections);
+    // Blocks the service refused that have not changed since, earliest first.
+    QList<ActivityBlock> refusedBlocks();
 
     // Cached values are JSON; dates inside them use the iso form.
     void setValue(const QJsonValue& value, const QString& key);

@@ -2,6 +2,10 @@
 #include "backend/WaitFor.h"
 #include "support/SeededService.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -291,6 +295,104 @@ TEST_F(ApiServiceTest, UploadForbiddenIsRevokedOnlyWhenTheServiceSaysSo)
 
     service->revokeDevice(s(device.uuid));
     EXPECT_EQ(failureOf(client->uploadBlocks(none)).kind(), APIError::Kind::deviceRevoked);
+}
+
+TEST_F(ApiServiceTest, AnUploadAnswerMustAccountForEveryBlockSent)
+{
+    signIn(freshEmail());
+    waitForTask(client->registerDevice(QStringLiteral("desk")));
+    const QList<ActivityBlock> two{blockFor(QStringLiteral("F-SMITH"), 1), blockFor(QStringLiteral("F-SMITH"), 2)};
+    const struct {
+        const char* answer;
+        const char* error; // empty: the answer is taken
+    } cases[] = {
+        {R"({"accepted":2,"rejected":[]})", ""},
+        {R"({"accepted":1,"rejected":[{"clientBlockId":"BLOCK-2","reason":"late"}]})", ""},
+        {R"({"accepted":0,"rejected":[]})", "0 accepted and 0 rejected"},
+        {R"({"accepted":3,"rejected":[]})", "3 accepted and 0 rejected"},
+        {R"({"accepted":1,"rejected":[{"clientBlockId":"OTHER","reason":"x"}]})", "1 accepted and 1 rejected"},
+        {R"({"accepted":0,"rejected":[{"clientBlockId":"BLOCK-2","reason":"x"},{"clientBlockId":"BLOCK-2","reason":"x"}]})",
+         "0 accepted and 2 rejected"},
+    };
+    for (const auto& c : cases) {
+        service->failNext("/ledger/activity-blocks/", 200, c.answer);
+        if (*c.error == 0) {
+            EXPECT_NO_THROW(waitForTask(client->uploadBlocks(two))) << c.answer;
+            continue;
+        }
+        EXPECT_EQ(s(failureOf(client->uploadBlocks(two)).text()),
+                  "Bad response: IngestOut: " + std::string(c.error) + " do not account for the 2 blocks sent")
+            << c.answer;
+    }
+}
+
+TEST_F(ApiServiceTest, BusyAnswersCarryTheWaitTheServiceAskedFor)
+{
+    signIn(freshEmail());
+    const struct {
+        int status;
+        const char* retryAfter;
+        std::optional<double> wait;
+    } cases[] = {
+        {503, "120", 120},
+        {429, "7200", 3600}, // at most an hour
+        {429, "", std::nullopt},
+        {503, "soon", std::nullopt},
+        {500, "120", std::nullopt}, // only 429 and 503 ask to come back later
+        {403, "120", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        service->busyNext("/ledger/devices/", c.status, c.retryAfter);
+        const APIError e = failureOf(client->listDevices());
+        EXPECT_TRUE(e.isHttp(c.status)) << c.status << " " << c.retryAfter;
+        EXPECT_EQ(e.retryAfter(), c.wait) << c.status << " " << c.retryAfter;
+    }
+}
+
+// A studio larger than one page of each list, on a service of its own.
+TEST(ApiPagingTest, EveryPageOfEveryListIsRead)
+{
+    QJsonArray folders, contacts, companies;
+    for (int i = 0; i < 450; ++i)
+        folders.append(QJsonObject{{"uuid", QStringLiteral("F-%1").arg(i)},
+                                   {"name", QStringLiteral("Project %1").arg(i)},
+                                   {"archived", i % 50 == 0}});
+    for (int i = 0; i < 401; ++i)
+        contacts.append(i == 400 ? QJsonObject{{"uuid", QStringLiteral("C-%1").arg(i)}}
+                                 : QJsonObject{{"uuid", QStringLiteral("C-%1").arg(i)},
+                                               {"name", QStringLiteral("Person %1").arg(i)}});
+    for (int i = 0; i < 200; ++i)
+        companies.append(QJsonObject{{"uuid", QStringLiteral("K-%1").arg(i)}, {"name", QStringLiteral("Firm %1").arg(i)}});
+    const QString email = QStringLiteral("large@example.test");
+    const QJsonObject seed{{"users", QJsonArray{QJsonObject{
+                                         {"email", email}, {"folders", folders}, {"contacts", contacts}, {"companies", companies}}}}};
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("seed.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(seed).toJson());
+    file.close();
+    test::DevServiceProcess service;
+    service.start({"--test-controls", "--seed", s(file.fileName())});
+
+    ManualClock clock;
+    Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
+    const QString url = QString::fromStdString(service.url());
+    APIClient client(ServiceConfig{url, url, std::nullopt}, keychain, APIClient::Options{10s, &clock});
+    waitForTask(client.requestOTP(email));
+    waitForTask(client.verifyOTP(email, QString::fromStdString(service.waitForOtp(s(email)))));
+
+    const Vocabulary v = waitForTask(client.fetchVocabulary());
+    EXPECT_EQ(v.projects.size(), 450 - 9) << "every 50th is archived";
+    EXPECT_EQ(v.projects.first().uuid, QStringLiteral("F-1"));
+    EXPECT_EQ(v.projects.last().uuid, QStringLiteral("F-449"));
+    EXPECT_EQ(v.contacts.size(), 400) << "one has no name";
+    EXPECT_EQ(v.contacts.last().name, QStringLiteral("Person 399"));
+    EXPECT_EQ(v.companies.size(), 200);
+    // Folders stop at their count; the bare lists at the first page shorter
+    // than asked, which for 200 companies is an empty one.
+    EXPECT_EQ(service.requestCount("/ai/folders/"), 3);
+    EXPECT_EQ(service.requestCount("/ai/crm/contacts"), 3);
+    EXPECT_EQ(service.requestCount("/ai/crm/companies"), 2);
 }
 
 TEST_F(ApiServiceTest, VocabularyKeepsLiveFoldersAndNamedPeople)

@@ -219,16 +219,63 @@ TEST_F(HostileServiceTest, HugeAnswersAreRefusedWithoutBeingReadWhole)
               << " MB over five 50 MB answers\n";
 }
 
-TEST_F(HostileServiceTest, OnlyTheAskedPageOfFoldersIsKept)
+// Services that ignore the offset and send the same rows for every page.
+TEST_F(HostileServiceTest, ListsEndAtTheirCountOrAtTheBoundWithAClearError)
 {
-    QByteArray folders = "[";
-    for (int i = 0; i < 1000; ++i)
-        folders += (i ? "," : "") + QStringLiteral(R"({"uuid":"F%1","name":"Project %1"})").arg(i).toUtf8();
-    standIn.answer(StandIn::whole(200, folders + "]"));
-    const Vocabulary v = waitForTask(clientWith()->fetchVocabulary());
-    EXPECT_EQ(v.projects.size(), 200);
-    EXPECT_EQ(v.contacts.size(), 200) << "the same list, read as contacts";
-    EXPECT_EQ(v.projects.back().uuid, QStringLiteral("F199"));
+    const auto rows = [](const char* prefix, int n) {
+        QByteArray list = "[";
+        for (int i = 0; i < n; ++i)
+            list += (i ? "," : "") + QStringLiteral(R"({"uuid":"%1%2","name":"Project %2"})").arg(prefix).arg(i).toUtf8();
+        return list + "]";
+    };
+    const auto requestsTo = [](const StandIn& server, const QByteArray& path) {
+        return std::count_if(server.requests().begin(), server.requests().end(),
+                             [&](const QByteArray& head) { return head.contains(" " + path); });
+    };
+    const auto clientOf = [this](const StandIn& server) {
+        const QString url = server.url();
+        return std::make_unique<APIClient>(ServiceConfig{url, url, std::nullopt}, keychain, APIClient::Options{10s, &clock});
+    };
+
+    {
+        // The count ends the list; rows longer than a page are cut to it, and
+        // rows met again are kept once.
+        StandIn server;
+        server.answer(StandIn::whole(200, R"({"count":1000,"items":)" + rows("F", 1000) + "}"));
+        const Vocabulary v = waitForTask(clientOf(server)->fetchVocabulary());
+        EXPECT_EQ(v.projects.size(), 200);
+        EXPECT_EQ(v.projects.back().uuid, QStringLiteral("F199"));
+        EXPECT_EQ(requestsTo(server, "/ai/folders/"), 5);
+        EXPECT_TRUE(v.contacts.isEmpty()) << "a page of folders is no list of contacts";
+    }
+    {
+        // Without a count a full page always asks for the next.
+        StandIn server;
+        server.answer(StandIn::whole(200, rows("F", 1000)));
+        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+                  "Bad response: more than 50 pages of folders (200 each)");
+        EXPECT_EQ(requestsTo(server, "/ai/folders/"), 50);
+    }
+    {
+        // A count past the bound needs no further page to know.
+        StandIn server;
+        server.answer(StandIn::whole(200, R"({"count":10001,"items":)" + rows("F", 200) + "}"));
+        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+                  "Bad response: more than 50 pages of folders (200 each)");
+        EXPECT_EQ(requestsTo(server, "/ai/folders/"), 1);
+    }
+    {
+        // Contacts that never end fail the sync too, though a contact list
+        // that cannot be had does not.
+        StandIn server;
+        server.answer([&](QTcpSocket* socket) {
+            const bool folders = server.requests().back().contains("/ai/folders/");
+            StandIn::whole(200, folders ? rows("F", 3) : rows("C", 200))(socket);
+        });
+        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+                  "Bad response: more than 50 pages of contacts (200 each)");
+        EXPECT_EQ(requestsTo(server, "/ai/crm/contacts"), 50);
+    }
 }
 
 TEST_F(HostileServiceTest, ADrippingAnswerEndsAtTheDeadline)
@@ -265,7 +312,11 @@ TEST_F(HostileServiceTest, TextsFromTheServiceAreCutAndCleaned)
     }
 
     standIn.answer(StandIn::whole(200, reasons));
-    const auto out = waitForTask(clientWith()->uploadBlocks({}));
+    ActivityBlock refused;
+    refused.clientBlockId = QStringLiteral("B");
+    refused.startedAt = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
+    refused.endedAt = refused.startedAt.addSecs(400);
+    const auto out = waitForTask(clientWith()->uploadBlocks({refused}));
     ASSERT_EQ(out.rejected.size(), 1);
     EXPECT_EQ(out.rejected[0].reason, QStringLiteral("[31mbad ") + QString(192, QLatin1Char('r')));
 }

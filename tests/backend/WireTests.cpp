@@ -1,5 +1,6 @@
 #include "backend/APIError.h"
 #include "backend/Graphemes.h"
+#include "backend/RetryAfter.h"
 #include "backend/ServiceConfig.h"
 #include "backend/Wire.h"
 
@@ -205,4 +206,30 @@ TEST(ServiceAddressTest, PathsFollowTheBaseAddress)
     const auto nested = ServiceAddress::check(QStringLiteral("https://example.test/daxo"), QStringLiteral("web"));
     EXPECT_EQ(nested.resolve(QStringLiteral("/download/daxo-activity-appcast.json")).toString(),
               QStringLiteral("https://example.test/daxo/download/daxo-activity-appcast.json"));
+}
+
+TEST(RetryAfterTest, DelaySecondsOrADateAtMostAnHourAhead)
+{
+    const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+    const struct {
+        const char* value;
+        std::optional<double> seconds;
+    } cases[] = {
+        {"120", 120},
+        {" 7 ", 7},
+        {"0", 0},
+        {"3600", 3600},
+        {"3601", 3600},
+        {"99999999999999999999", 3600},
+        {"Mon, 02 Mar 2026 10:01:30 GMT", 90},
+        {"Mon, 02 Mar 2026 13:00:00 GMT", 3600},
+        {"Mon, 02 Mar 2026 09:00:00 GMT", 0}, // already past: no wait
+        {"", std::nullopt},
+        {"-5", std::nullopt},
+        {"1.5", std::nullopt},
+        {"soon", std::nullopt},
+        {"Mon, 32 Mar 2026 10:00:00 GMT", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(retryAfterSeconds(QByteArray(c.value), now), c.seconds) << c.value;
 }

@@ -106,6 +106,32 @@ TEST_F(SyncServiceTest, RetriesWaitLongerUpToHalfAnHourWithOneRetryAtATime)
     EXPECT_EQ(folderRequests(), requests);
 }
 
+TEST_F(SyncServiceTest, ABusyServiceIsRetriedWhenItAsksUpToAnHour)
+{
+    const struct {
+        const char* path;
+        int status;
+        const char* retryAfter;
+        double wait;
+    } cases[] = {
+        {foldersPath, 503, "900", 900},
+        {rulesPath, 429, "7200", 3600},
+        {foldersPath, 429, "5", 120}, // never sooner than the retry delay
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retryAfter);
+        service().busyNext(c.path, c.status, c.retryAfter);
+        syncAll();
+        ASSERT_EQ(sync.failures(), 1);
+        const long before = folderRequests();
+        scheduler.advance(c.wait - 1);
+        EXPECT_EQ(folderRequests(), before);
+        scheduler.advance(1);
+        ASSERT_TRUE(test::waitUntil([&] { return sync.failures() == 0; }));
+        EXPECT_EQ(folderRequests(), before + 1);
+    }
+}
+
 TEST_F(SyncServiceTest, DeletingARuleReloadsTheRulesAndOfflineLeavesThemAsTheyWere)
 {
     syncAll();

@@ -67,6 +67,59 @@ TEST_F(UploaderTest, RejectedBlocksKeepTheirReasonAndTheRestShareOneUploadTime)
         EXPECT_FALSE(b.dirty);
         EXPECT_FALSE(b.uploadedAt);
     }
+    EXPECT_EQ(uploader.refusedBlocks(), all.mid(8)) << "shown with their reason";
+
+    uploader.stop();
+    EXPECT_TRUE(uploader.refusedBlocks().isEmpty()) << "signed out, nothing is shown";
+    uploader.start();
+    EXPECT_EQ(uploader.refusedBlocks(), all.mid(8)) << "read again when uploads start";
+    ASSERT_TRUE(test::waitUntil([&] { return !uploader.inFlight(); }));
+}
+
+TEST_F(UploaderTest, AnAnswerThatDoesNotAccountForEveryBlockLeavesThemWaiting)
+{
+    addBlocks(2);
+    service().failNext(blocksPath, 200, R"({"accepted":0,"rejected":[]})");
+
+    EXPECT_FALSE(flush());
+    EXPECT_EQ(dirty(), 2) << "neither block is taken as delivered";
+    EXPECT_EQ(uploader.lastError(), QStringLiteral("Bad response: IngestOut: 0 accepted and 0 rejected do not "
+                                                   "account for the 2 blocks sent"));
+    EXPECT_EQ(uploader.failures(), 1);
+    EXPECT_FALSE(uploader.lastUploadAt());
+    EXPECT_TRUE(uploader.refusedBlocks().isEmpty());
+
+    EXPECT_TRUE(flush(true));
+    EXPECT_EQ(dirty(), 0);
+    EXPECT_FALSE(uploader.lastError());
+}
+
+TEST_F(UploaderTest, ABusyServiceIsLeftAloneForAsLongAsItAsksUpToAnHour)
+{
+    addBlocks(1);
+    const struct {
+        int status;
+        const char* retryAfter;
+        double wait;
+    } cases[] = {
+        {503, "900", 900},
+        {429, "86400", 3600},
+        {429, "10", 60}, // never sooner than the backoff
+        {500, "900", 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retryAfter);
+        service().busyNext(blocksPath, c.status, c.retryAfter);
+        EXPECT_FALSE(flush(true));
+        const long before = uploads();
+        scheduler.advance(c.wait - 1);
+        EXPECT_FALSE(flush());
+        EXPECT_EQ(uploads(), before) << "still waiting";
+        scheduler.advance(1);
+        EXPECT_TRUE(flush());
+        EXPECT_EQ(uploads(), before + 1);
+        store.upsert(uploadableBlock(1 + int(&c - cases)));
+    }
 }
 
 TEST_F(UploaderTest, FailuresBackOffFromOneMinuteToHalfAnHourAndForcedAttemptsIgnoreIt)

@@ -231,6 +231,16 @@ void DevServiceProcess::stallNext(const std::string& path, int stallMs, int coun
     failNext(path, 0, {}, count, stallMs);
 }
 
+void DevServiceProcess::busyNext(const std::string& path, int status, const std::string& retryAfter, int count) const
+{
+    postControl("/__test/fail", nlohmann::json{{"path", path},
+                                               {"status", status},
+                                               {"body", "busy"},
+                                               {"retryAfter", retryAfter},
+                                               {"count", count}}
+                                    .dump());
+}
+
 void DevServiceProcess::clearFailures(const std::string& path) const
 {
     postControl("/__test/fail", nlohmann::json{{"path", path}, {"count", 0}}.dump());

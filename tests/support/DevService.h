@@ -56,6 +56,8 @@ public:
     // after `stallMs`.
     void failNext(const std::string& path, int status, const std::string& body, int count = 1, int stallMs = 0) const;
     void stallNext(const std::string& path, int stallMs, int count = 1) const;
+    // The next `count` requests to `path` get `status` with this Retry-After value.
+    void busyNext(const std::string& path, int status, const std::string& retryAfter, int count = 1) const;
     // Ends an injected failure or stall early: the service is back.
     void clearFailures(const std::string& path) const;
     // Publishes the update feed; an empty `notes` leaves them out.

@@ -7,9 +7,11 @@
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
 #include "services/SyncService.h"
+#include "services/Uploader.h"
 #include "storage/Store.h"
 #include "support/SeededService.h"
 #include "ui/Confirmation.h"
+#include "ui/Formats.h"
 #include "ui/SetupWindows.h"
 #include "ui/settings/RowTable.h"
 #include "ui/settings/SettingsWindow.h"
@@ -151,6 +153,40 @@ TEST_F(SettingsWindowTest, SyncNowShowsProjectsAndAFailedSyncShowsWhy)
     EXPECT_TRUE(test::eventually([&] { return state->sync().lastError().has_value(); }));
     EXPECT_TRUE(test::eventually([&] { return test::findNamed<QLabel>(window, *state->sync().lastError()); }));
     service->clearFailures("/ai/folders/");
+}
+
+TEST_F(SettingsWindowTest, RefusedBlocksAreListedWithTheirHoursAndReason)
+{
+    launch();
+    signIn();
+    SettingsWindow* window = openSettings();
+    window->setCurrentIndex(0);
+    EXPECT_FALSE(test::findNamed<RowTable>(window, QStringLiteral("Refused blocks"))) << "nothing refused, nothing shown";
+
+    for (const char* folder : {"F-SMITH", "F-GONE"}) {
+        ActivityBlock block;
+        block.clientBlockId = QStringLiteral("00000000-0000-4000-8000-00000000000%1").arg(folder[2] == 'S' ? 1 : 2);
+        block.startedAt = clock.now().addSecs(-3600);
+        block.endedAt = block.startedAt.addSecs(45 * 60);
+        block.appName = QStringLiteral("Figma");
+        block.appCategory = QStringLiteral("design");
+        block.folderUuid = QString::fromLatin1(folder);
+        block.confidence = 0.8;
+        state->store().upsert(block);
+    }
+    ASSERT_TRUE(test::eventually([&] { return !state->uploader().inFlight(); }));
+    test::button(window, QStringLiteral("Upload now"))->click();
+    RowTable* table = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        table = test::findNamed<RowTable>(window, QStringLiteral("Refused blocks"));
+        return table && table->rowCount() == 1;
+    }));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Refused blocks")), QStringLiteral("1"));
+    const auto text = [&](int column) { return qobject_cast<QLabel*>(table->cell(0, column))->text(); };
+    EXPECT_TRUE(text(0).endsWith(QStringLiteral("–") + shortTime(clock.now().addSecs(-900)))) << text(0).toStdString();
+    EXPECT_EQ(text(1), QStringLiteral("45m"));
+    EXPECT_EQ(text(2), QStringLiteral("?")) << "the service knows no such project";
+    EXPECT_EQ(text(3), QStringLiteral("unknown_folder"));
 }
 
 TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)

@@ -1,6 +1,7 @@
 #include "ui/settings/StatusSection.h"
 
 #include "app/AppState.h"
+#include "pipeline/Format.h"
 #include "pipeline/Pipeline.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
@@ -9,6 +10,7 @@
 #include "ui/Widgets.h"
 #include "ui/Words.h"
 #include "ui/settings/FormRows.h"
+#include "ui/settings/RowTable.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,6 +18,18 @@
 #include <QPushButton>
 
 namespace daxo::ui {
+
+namespace {
+
+// When, how long, which project, and why.
+QStringList refusedBlockCells(const ActivityBlock& block, const QHash<QString, QString>& namesByFolder)
+{
+    return {abbreviatedDateTime(block.startedAt) + QStringLiteral("–") + shortTime(block.endedAt),
+            Format::duration(double(block.startedAt.secsTo(block.endedAt))),
+            namesByFolder.value(block.folderUuid, QStringLiteral("?")), block.rejectedReason.value_or(QString())};
+}
+
+} // namespace
 
 StatusSection::StatusSection(AppState& state, QWidget* parent)
     : QGroupBox(QStringLiteral("Status"), parent), m_state(state)
@@ -30,6 +44,18 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
     m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
     m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));
+    // Hours the ledger did not take: shown, with the service's reason, only
+    // when there are any.
+    m_refusedCount = addValueRow(rows, QStringLiteral("Refused blocks"));
+    m_refused = new RowTable(QStringLiteral("Refused blocks"),
+                             {{QStringLiteral("When"), 0, 3},
+                              {QStringLiteral("Hours"), 50},
+                              {QStringLiteral("Project"), 0, 2},
+                              {QStringLiteral("Reason"), 0, 2}},
+                             this);
+    m_refused->setMaximumHeight(120);
+    rows->addRow(m_refused);
+    showRefused({}, {});
 
     auto* buttons = new QHBoxLayout;
     auto* syncNow = pushButton(QStringLiteral("Sync now"), false, this);
@@ -62,10 +88,32 @@ void StatusSection::refresh()
     const auto lastUpload = uploader.lastUploadAt();
     setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : QStringLiteral("never"));
     setValue(m_pending, QString::number(uploader.pendingCount()));
+    const QList<ActivityBlock> refused = uploader.refusedBlocks();
+    const QHash<QString, QString>& names = pipeline.matcher().vocabulary().namesByFolder;
+    if (refused != m_shownRefused || names != m_shownNames)
+        showRefused(refused, names);
     // The first failure that is there: sync, then upload, then the pipeline.
     const QString error =
         m_state.sync().lastError().value_or(uploader.lastError().value_or(pipeline.lastError().value_or(QString())));
     showText(m_error, error);
+}
+
+void StatusSection::showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names)
+{
+    m_shownRefused = blocks;
+    m_shownNames = names;
+    QList<QList<QWidget*>> rows;
+    for (const ActivityBlock& block : blocks) {
+        QList<QWidget*> row;
+        for (const QString& text : refusedBlockCells(block, names))
+            row.append(RowTable::textCell(text));
+        rows.append(row);
+    }
+    m_refused->setRows(rows);
+    setValue(m_refusedCount, QString::number(blocks.size()));
+    auto* form = qobject_cast<QFormLayout*>(layout());
+    form->setRowVisible(m_refusedCount, !blocks.isEmpty());
+    form->setRowVisible(m_refused, !blocks.isEmpty());
 }
 
 } // namespace daxo::ui

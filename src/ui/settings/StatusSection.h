@@ -1,6 +1,10 @@
 #pragma once
 
+#include "sessions/ActivityBlock.h"
+
 #include <QGroupBox>
+#include <QHash>
+#include <QList>
 
 class QLabel;
 class QPushButton;
@@ -11,7 +15,10 @@ class AppState;
 
 namespace ui {
 
-// What the application is doing now, with manual sync and upload.
+class RowTable;
+
+// What the application is doing now, with manual sync and upload, and the
+// blocks the service refused.
 class StatusSection : public QGroupBox {
     Q_OBJECT
 public:
@@ -19,6 +26,7 @@ public:
 
 private:
     void refresh();
+    void showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names);
 
     AppState& m_state;
     QLabel* m_tracking;
@@ -27,7 +35,11 @@ private:
     QLabel* m_projects;
     QLabel* m_lastUpload;
     QLabel* m_pending;
+    QLabel* m_refusedCount;
+    RowTable* m_refused;
     QLabel* m_error;
+    QList<ActivityBlock> m_shownRefused;
+    QHash<QString, QString> m_shownNames;
 };
 
 } // namespace ui
