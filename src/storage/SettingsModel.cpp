@@ -1,5 +1,9 @@
 #include "storage/SettingsModel.h"
 
+#include "storage/UserOnlyFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -8,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace daxo {
 
@@ -178,6 +183,9 @@ SettingsModel::SettingsModel(const QString& filePath, LoginItem loginItem, const
       m_loginItem(std::move(loginItem)),
       m_clock(clock)
 {
+    // The file names the user's applications and work hours: theirs alone,
+    // also when an earlier version made it readable by others.
+    ::chmod(QFile::encodeName(filePath).constData(), 0600);
     load();
 }
 
@@ -229,6 +237,11 @@ void SettingsModel::store(const QString& name, const std::optional<QVariant>& va
         m_settings->setValue(name, *value);
     else
         m_settings->remove(name);
+    // Made user-only before the first write puts anything in it; rewrites
+    // keep the mode of the file they replace.
+    const QString path = m_settings->fileName();
+    userOnly::makeDirectories(QFileInfo(path).path());
+    userOnly::createFile(path);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
         qWarning("Could not write the settings file %s", qPrintable(m_settings->fileName()));

@@ -6,6 +6,7 @@
 #include "storage/SqliteError.h"
 #include "storage/StoreRows.h"
 #include "storage/StoreSchema.h"
+#include "storage/UserOnlyFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,26 +26,6 @@ namespace {
 using sqlite::Transaction;
 
 const QString memoryPath = QStringLiteral(":memory:");
-
-// Creates each missing directory of path as user-only (mode 0700).
-void makeUserOnlyDirectories(const QString& path)
-{
-    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
-    QString at;
-    for (const QString& part : parts) {
-        at += part + QLatin1Char('/');
-        if (!part.isEmpty())
-            ::mkdir(QFile::encodeName(at).constData(), 0700);
-    }
-}
-
-// A new database file is user-only; SQLite gives its log files the same mode.
-void createUserOnlyFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-}
 
 QString joined(auto columns, const char* format)
 {
@@ -180,8 +162,9 @@ Store::Store(const std::optional<QString>& path, const Clock& clock)
     : m_path(path ? *path : defaultPath())
     , m_clock(clock)
 {
+    // SQLite gives its log files the mode of the database file.
     if (m_path != memoryPath && !QFileInfo::exists(m_path))
-        createUserOnlyFile(m_path);
+        userOnly::createFile(m_path);
     m_db = std::make_unique<sqlite::Connection>(m_path);
     prepareStoreDatabase(*m_db);
 }
@@ -194,7 +177,7 @@ QString Store::defaultPath()
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     const QString dir = dataHome + QStringLiteral("/DAXO Activity");
-    makeUserOnlyDirectories(dir);
+    userOnly::makeDirectories(dir);
     ::chmod(QFile::encodeName(dir).constData(), 0700);
     return dir + QStringLiteral("/activity.sqlite");
 }
@@ -442,9 +425,11 @@ int Store::purge(const QDateTime& olderThan)
 void Store::deleteAllLocalData()
 {
     write([](sqlite::Connection& db) {
-        db.execute(QStringLiteral("DELETE FROM sessions"));
-        db.execute(QStringLiteral("DELETE FROM blocks"));
-        db.execute(QStringLiteral("DELETE FROM kv"));
+        // Every table, so that data a newer table holds goes too; the order
+        // of the tables does not matter when the keys are checked at commit.
+        db.execute(QStringLiteral("PRAGMA defer_foreign_keys = ON"));
+        for (const QString& table : dataTables(db))
+            db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     });
 }
 
@@ -453,6 +438,17 @@ void Store::vacuum()
     QMutexLocker lock(&m_mutex);
     reopenIfReadOnly();
     m_db->execute(QStringLiteral("VACUUM"));
+}
+
+void Store::truncateLog()
+{
+    QMutexLocker lock(&m_mutex);
+    // A reader of another process may hold an older snapshot for a moment;
+    // the busy timeout waits for it.
+    auto st = m_db->prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    st.step();
+    if (st.integer(0) != 0)
+        throw sqlite::DatabaseError(SQLITE_BUSY, QStringLiteral("the database's log is in use by another program"));
 }
 
 StoreCounts Store::counts()

@@ -107,6 +107,10 @@ public:
     void deleteAllLocalData();
     // Compacts the file; runs outside any transaction.
     void vacuum();
+    // Writes what the write-ahead log holds into the file and empties the
+    // log, so that rows deleted before stay in no copy of a page. Throws when
+    // another program's reading keeps the log in use.
+    void truncateLog();
     StoreCounts counts();
 
 private:

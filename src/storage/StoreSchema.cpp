@@ -204,10 +204,24 @@ void prepareStoreDatabase(sqlite::Connection& db)
     db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Deleted rows are overwritten, in the file and in the log, rather than
+    // left readable in free pages.
+    db.execute(QStringLiteral("PRAGMA secure_delete = ON"));
     // An up-to-date file is opened without taking the write lock, so that
     // opening it beside a running application never waits.
     if (!upToDate)
         migrate(db);
+}
+
+QStringList dataTables(sqlite::Connection& db)
+{
+    auto st = db.prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                        "AND name != ? ORDER BY rowid"));
+    st.bind(1, bookkeepingTable);
+    QStringList tables;
+    while (st.step())
+        tables.append(st.text(0));
+    return tables;
 }
 
 } // namespace daxo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace daxo {
 
 namespace sqlite {
@@ -11,5 +13,9 @@ class Connection;
 // version knows, then sets the connection up and runs the migrations that
 // this file has not seen yet, all in one transaction.
 void prepareStoreDatabase(sqlite::Connection& db);
+
+// Every table that holds recorded or synced data: all of the schema's but the
+// record of applied migrations.
+QStringList dataTables(sqlite::Connection& db);
 
 } // namespace daxo

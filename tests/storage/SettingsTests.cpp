@@ -1,6 +1,7 @@
 #include "storage/SettingsModel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -102,6 +103,24 @@ TEST_F(Settings, FreshUserGetsTheDefaultsAndNothingIsWritten)
     expectFreshUser(*model);
     EXPECT_FALSE(model->launchAtLogin());
     EXPECT_FALSE(QFile::exists(settingsPath()));
+}
+
+TEST_F(Settings, TheFileAndItsFolderAreUserOnlyFromTheFirstWriteOn)
+{
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const auto model = open();
+    model->setWorkHoursEnabled(true);
+    EXPECT_EQ(QFileInfo(settingsPath()).permissions(), userOnly);
+    EXPECT_EQ(QFileInfo(QFileInfo(settingsPath()).path()).permissions(), userOnly | QFile::ExeOwner | QFile::ExeUser);
+    model->setWorkHoursEnabled(false); // a rewrite keeps the mode
+    EXPECT_EQ(QFileInfo(settingsPath()).permissions(), userOnly);
+
+    // A file an earlier version left readable by all is made user-only.
+    const std::unique_ptr<SettingsModel> earlier = openText(QStringLiteral("[General]\nworkHoursEnabled=true\n"));
+    const QString earlierFile = path(QStringLiteral("reread-%1.ini").arg(files));
+    QFile(earlierFile).setPermissions(userOnly | QFile::ReadGroup | QFile::ReadOther);
+    open(earlierFile);
+    EXPECT_EQ(QFileInfo(earlierFile).permissions(), userOnly);
 }
 
 TEST_F(Settings, EveryPropertyRoundTripsThroughTheIniFile)

@@ -601,6 +601,29 @@ TEST_F(StoreTest, DeleteAllLocalDataEmptiesEveryTableAndKeepsTheSchema)
     EXPECT_EQ(store.counts(), (StoreCounts{1, 0}));
 }
 
+TEST_F(StoreTest, DeleteAllLocalDataEmptiesTablesOfLaterVersionsAndTheLogKeepsNoCopy)
+{
+    Store store(path());
+    // A table a later version of the schema adds, with a key on the sessions.
+    exec(QStringLiteral("CREATE TABLE later (sessionId TEXT REFERENCES sessions(id), note TEXT)"));
+    store.insert(session(QStringLiteral("S1"), t0));
+    exec(QStringLiteral("INSERT INTO later VALUES ('S1', 'Quokka-Terrace-7781')"));
+    const QString wal = path() + QStringLiteral("-wal");
+    ASSERT_GT(QFileInfo(wal).size(), 0);
+
+    store.deleteAllLocalData();
+    store.vacuum();
+    store.truncateLog();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM later")), QStringList{"0"});
+    EXPECT_NE(query(QStringLiteral("SELECT COUNT(*) FROM daxo_migrations")), QStringList{"0"}) << "the schema stays";
+    EXPECT_EQ(QFileInfo(wal).size(), 0);
+    for (const QString& file : {path(), wal}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("Quokka-Terrace-7781")) << file.toStdString();
+    }
+}
+
 TEST_F(StoreTest, WaitsForAnotherProcessHoldingTheWriteLock)
 {
     Store store(path());
