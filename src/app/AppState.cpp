@@ -59,6 +59,15 @@ QCoro::Task<> flushForSleep(Uploader* uploader)
     }
 }
 
+QCoro::Task<> syncQuietly(SyncService& sync)
+{
+    try {
+        co_await sync.syncAll();
+    } catch (const std::exception& error) {
+        qCWarning(appLog) << "sync failed:" << error.what();
+    }
+}
+
 StatusText::Inputs statusInputs(const AppState& state)
 {
     return {state.isSignedIn(), state.needsOnboarding(), state.settings().pausedUntil(), state.clock().now(),
@@ -307,6 +316,12 @@ void AppState::signOut()
     sync().stop();
     m_started = false;
     api().clearCredentials();
+    try {
+        // Nothing of what was recorded outlives the session in the log.
+        store().truncateLog();
+    } catch (const std::exception& error) {
+        qCWarning(appLog) << "the database's log could not be emptied:" << error.what();
+    }
     m_needsOnboarding = true;
     setSignedIn(false, std::nullopt);
 }
@@ -336,9 +351,27 @@ void AppState::reloadCredentials()
 void AppState::deleteAllLocalData()
 {
     pipeline().deleteAllLocalData();
+    sync().clear();
     keychain().clearAll();
     settings().resetAll();
     signOut();
+}
+
+void AppState::syncFromBus()
+{
+    // Any program of the user can call; the service is asked at most once a
+    // minute for them, and never while a sync runs.
+    if (sync().isSyncing())
+        return;
+    const QDateTime now = clock().now();
+    // A clock set back does not hold syncs off until it catches up.
+    if (m_lastBusSync) {
+        const double since = secondsBetween(*m_lastBusSync, now);
+        if (since >= 0 && since < busSyncSeconds)
+            return;
+    }
+    m_lastBusSync = now;
+    syncQuietly(sync());
 }
 
 QCoro::Task<bool> AppState::prepareForTermination()

@@ -53,6 +53,8 @@ public:
     // How often the database's writer lock is asked for again while another
     // program (a writing daxoctl command) holds it.
     static constexpr double writerLockRetrySeconds = 1;
+    // The shortest time between two syncs that calls over the bus start.
+    static constexpr double busSyncSeconds = 60;
 
     // Where everything lives and what the platform gives. The defaults are the
     // real ones; tests replace them.
@@ -126,6 +128,10 @@ public:
     // in time and succeeded.
     QCoro::Task<bool> prepareForTermination();
 
+    // A sync asked for over the bus: started unless a sync runs or one was
+    // started this way less than busSyncSeconds ago.
+    void syncFromBus();
+
     void pause(PauseChoice choice);
     // A pause of `seconds` from now; 0 pauses until resumed.
     void pauseFor(qint64 seconds);
@@ -159,6 +165,7 @@ private:
     std::optional<QString> m_databaseProblem;
     std::unique_ptr<Timer> m_pauseEnd;
     std::unique_ptr<Timer> m_writerLockRetry;
+    std::optional<QDateTime> m_lastBusSync;
 };
 
 } // namespace daxo

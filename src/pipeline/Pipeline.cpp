@@ -127,8 +127,16 @@ void Pipeline::deleteAllLocalData()
     publish(m_writeProblem, std::optional<QString>(), &Pipeline::writeProblemChanged);
     try {
         m_store.deleteAllLocalData();
-        m_store.vacuum();
     } catch (const std::exception&) {
+    }
+    // Each runs even when the other fails (a full disk, a reader in another
+    // program): compacting drops the freed pages, emptying the log the old
+    // copies of every page.
+    for (void (Store::*step)() : {&Store::vacuum, &Store::truncateLog}) {
+        try {
+            (m_store.*step)();
+        } catch (const std::exception&) {
+        }
     }
     m_recordedOpenId.reset();
     setMatcher(Matcher({}, {}, m_matcher.homeDirectory()));

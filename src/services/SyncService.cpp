@@ -5,6 +5,7 @@
 #include "services/Published.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace daxo {
@@ -45,15 +46,32 @@ void SyncService::stop()
     m_retry->stop();
 }
 
+void SyncService::clear()
+{
+    ++m_vocabularyFetches;
+    ++m_rulesFetches;
+    m_failures = 0;
+    m_retry->stop();
+    publish(this, m_rules, QList<MatcherRule>(), &SyncService::rulesChanged);
+    publish(this, m_projects, QList<VocabProject>(), &SyncService::projectsChanged);
+    publish(this, m_lastSyncAt, std::optional<QDateTime>(), &SyncService::lastSyncAtChanged);
+    setLastError(std::nullopt);
+}
+
 QCoro::Task<> SyncService::syncAll()
 {
     if (!m_keychain.get(Keychain::Key::refresh))
         co_return;
     const QPointer<SyncService> self(this);
+    ++m_running;
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            --self->m_running;
+    });
     std::optional<QString> failure;
     std::optional<double> retryAfter;
+    const quint64 fetch = ++m_vocabularyFetches;
     try {
-        const quint64 fetch = ++m_vocabularyFetches;
         const Vocabulary vocabulary = co_await m_api.fetchVocabulary();
         // A sync started since then reports instead: this answer may be older than its.
         if (!self || fetch != m_vocabularyFetches)
@@ -67,7 +85,9 @@ QCoro::Task<> SyncService::syncAll()
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self)
+    // Overtaken meanwhile, or the synced data was cleared: nothing of this
+    // sync is reported.
+    if (!self || fetch != m_vocabularyFetches)
         co_return;
     if (failure) {
         fail(*failure, retryAfter);

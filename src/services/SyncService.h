@@ -43,6 +43,9 @@ public:
     void start();
     // Stops the hourly timer and a waiting retry, as signing out does.
     void stop();
+    // Forgets the synced lists, the last sync and its error, as deleting all
+    // local data does; the answer of a sync still under way is dropped.
+    void clear();
 
     // Never fails: errors go to lastError and schedule the retry.
     QCoro::Task<> syncAll();
@@ -61,6 +64,8 @@ public:
     int failures() const { return m_failures; }
     // A retry of a failed sync is waiting.
     bool retryPending() const { return m_retry->isActive(); }
+    // A sync has started and not ended yet.
+    bool isSyncing() const { return m_running > 0; }
 
 Q_SIGNALS:
     void rulesChanged(const QList<daxo::MatcherRule>& rules);
@@ -85,6 +90,7 @@ private:
     std::optional<QDateTime> m_lastSyncAt;
     std::optional<QString> m_lastError;
     int m_failures = 0;
+    int m_running = 0;
     // Fetches started so far: only the answer of the newest one is installed.
     quint64 m_vocabularyFetches = 0;
     quint64 m_rulesFetches = 0;

@@ -3,6 +3,7 @@
 #include "backend/WaitFor.h"
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
+#include "services/SyncService.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 #include "storage/WriterLock.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -249,6 +252,61 @@ TEST_F(AppStateTest, QuitWhileTheServiceHangsEndsAfterSixSeconds)
     QCoreApplication::processEvents();
     EXPECT_EQ(flushed, false);
     EXPECT_FALSE(state->pipeline().isStarted());
+}
+
+namespace {
+
+// A service that counts the syncs asked of it (each asks for the projects
+// once) and either never answers or refuses at once.
+class CountingService : public QObject {
+public:
+    explicit CountingService(bool answer) : m_answer(answer)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    syncs += int(socket->readAll().count("GET /ai/folders/"));
+                    if (m_answer)
+                        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+    int syncs = 0;
+
+private:
+    bool m_answer;
+    QTcpServer m_server;
+};
+
+} // namespace
+
+TEST_F(AppStateTest, SyncsAskedForOverTheBusWaitForTheRunningOneAndComeAtMostOnceAMinute)
+{
+    CountingService hanging(false);
+    auto state = launch({.refreshToken = true, .onboarded = true, .apiUrl = hanging.url()});
+    for (int i = 0; i < 200; ++i)
+        state->syncFromBus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hanging.syncs > 0; }, 5000));
+    scheduler.advance(120);
+    for (int i = 0; i < 200; ++i)
+        state->syncFromBus();
+    QTest::qWait(200);
+    EXPECT_EQ(hanging.syncs, 1) << "a sync still runs";
+
+    CountingService refusing(true);
+    state = launch({.refreshToken = true, .onboarded = true, .apiUrl = refusing.url()});
+    for (int minute = 0; minute < 3; ++minute) {
+        for (int i = 0; i < 50; ++i) {
+            state->syncFromBus();
+            QTest::qWait(5);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state->sync().isSyncing(); }, 5000));
+        EXPECT_EQ(refusing.syncs, minute + 1);
+        scheduler.advance(AppState::busSyncSeconds);
+    }
 }
 
 TEST_F(AppStateTest, AnUnopenableDatabaseFallsBackToMemoryAndSaysSo)

@@ -18,6 +18,9 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <gtest/gtest.h>
@@ -91,6 +94,19 @@ protected:
         session.startedAt = clock.now().addSecs(-600);
         session.endedAt = clock.now();
         state->store().insert(session);
+    }
+
+    // The files under the data folder whose bytes hold text.
+    QStringList filesHolding(const QByteArray& text) const
+    {
+        QStringList holding;
+        QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+                holding.append(QFileInfo(file).fileName());
+        }
+        return holding;
     }
 
     SettingsWindow* openSettings()
@@ -261,6 +277,11 @@ TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSi
     state->settings().setWorkHoursEnabled(true);
     const auto deviceKey = state->keychain().get(Keychain::Key::deviceKey);
     ASSERT_TRUE(deviceKey.has_value());
+    // What was recorded and synced is on disk, in the database or its log.
+    const QList<QByteArray> recorded{"Henderson kitchen", "Harbor Loft", "harbor.example"};
+    for (const QByteArray& text : recorded)
+        EXPECT_FALSE(filesHolding(text).isEmpty()) << text.toStdString();
+    ASSERT_FALSE(state->sync().rules().isEmpty());
 
     confirmation.answer = true;
     test::button(openSettings(), QStringLiteral("Delete all local data…"))->click();
@@ -274,6 +295,13 @@ TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSi
     SettingsWindow* again = openSettings();
     EXPECT_EQ(rowValue(again, QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("0"));
     EXPECT_EQ(rowValue(again, QStringLiteral("Matched blocks")), QStringLiteral("0"));
+    // Gone from every file under the data folder, while the application runs,
+    // and from what the application holds in memory.
+    for (const QByteArray& text : recorded)
+        EXPECT_EQ(filesHolding(text), QStringList()) << text.toStdString();
+    again->setCurrentIndex(2);
+    EXPECT_EQ(test::findNamed<RowTable>(again, QStringLiteral("Rules"))->rowCount(), 0);
+    EXPECT_TRUE(test::findNamed<QLabel>(again, QStringLiteral("Not synced yet")));
 }
 
 TEST_F(SettingsWindowTest, TheMemoryFallbackNamesItsDatabase)
