@@ -11,14 +11,13 @@ namespace daxo {
 
 namespace {
 
-// The feed is outside input: only a web address is handed to the browser,
-// never a local file or another program's scheme.
+// The feed is outside input: only an https address is handed to the
+// browser, never a local file, another program's scheme or a download that
+// anyone on the way could replace.
 std::optional<QUrl> downloadUrl(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+    if (!url.isValid() || url.host().isEmpty() || url.scheme() != QLatin1String("https"))
         return std::nullopt;
     return url;
 }

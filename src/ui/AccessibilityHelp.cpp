@@ -1,5 +1,7 @@
 #include "ui/AccessibilityHelp.h"
 
+#include "ui/Widgets.h"
+
 #include "ui/Words.h"
 
 #include <QMessageBox>
@@ -67,8 +69,9 @@ void openAccessibilitySettings(QWidget* parent)
 {
     if (openDesktopPanel())
         return;
-    QMessageBox box(QMessageBox::Information, accessibilityTitle(), accessibilityTitle(), QMessageBox::Ok, parent);
-    box.setInformativeText(accessibilityExplanation() + QStringLiteral("\n\n") + accessibilityInstruction());
+    QMessageBox box(QMessageBox::Information, accessibilityTitle(), QString(), QMessageBox::Ok, parent);
+    setMessageTexts(box, accessibilityTitle(),
+                    accessibilityExplanation() + QStringLiteral("\n\n") + accessibilityInstruction());
     box.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/MessageBoxPrompts.h"
 
+#include "ui/Widgets.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,8 +11,8 @@ namespace {
 
 void inform(const UpdateAlert& alert, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, QStringLiteral("DAXO"), alert.message, QMessageBox::Ok);
-    box.setInformativeText(alert.informativeText);
+    QMessageBox box(icon, QStringLiteral("DAXO"), QString(), QMessageBox::Ok);
+    setMessageTexts(box, alert.message, alert.informativeText);
     box.activateWindow();
     box.exec();
 }
@@ -19,8 +21,8 @@ void inform(const UpdateAlert& alert, QMessageBox::Icon icon)
 
 UpdatePrompts::Answer MessageBoxPrompts::offerUpdate(const UpdateAlert& alert, const wire::AppcastEntry&)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), alert.message);
-    box.setInformativeText(alert.informativeText);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), QString());
+    setMessageTexts(box, alert.message, alert.informativeText);
     QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
     box.setDefaultButton(download);

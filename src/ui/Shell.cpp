@@ -9,6 +9,7 @@
 #include "services/UpdateChecker.h"
 #include "services/Uploader.h"
 #include "ui/MessageBoxPrompts.h"
+#include "ui/Widgets.h"
 #include "ui/panel/AssignSheet.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
@@ -97,8 +98,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
         connect(m_bus, &ActivityBus::showPanelRequested, this, &Shell::showPanel);
         connect(m_bus, &ActivityBus::pauseRequested, &m_state, &AppState::pauseFor);
         connect(m_bus, &ActivityBus::resumeRequested, &m_state, &AppState::resume);
-        connect(m_bus, &ActivityBus::syncRequested, this,
-                [this] { guarded(m_state.sync().syncAll(), "sync"); });
+        connect(m_bus, &ActivityBus::syncRequested, &m_state, &AppState::syncFromBus);
         connect(m_bus, &ActivityBus::credentialsChanged, &m_state, &AppState::reloadCredentials);
         connect(m_bus, &ActivityBus::uploadRequested, this, [this] {
             guarded(uploadNow(m_state.uploader()), "upload");
@@ -165,9 +165,9 @@ void Shell::showAccessibilityHelp()
 {
     AccessibilitySupport& support = m_state.pipeline().accessibility();
     const std::optional<AccessAdvice> advice = support.windowAdvice();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"),
-                    QStringLiteral("DAXO can't read windows on this desktop"), QMessageBox::Ok, m_panel.get());
-    box.setInformativeText(advice ? advice->text : accessibilityHelp);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), QString(), QMessageBox::Ok, m_panel.get());
+    setMessageTexts(box, QStringLiteral("DAXO can't read windows on this desktop"),
+                    advice ? advice->text : accessibilityHelp);
     const QAbstractButton* grant = advice && !advice->action.isEmpty()
                                        ? box.addButton(advice->action, QMessageBox::AcceptRole)
                                        : nullptr;

@@ -1,11 +1,52 @@
 #include "ui/Widgets.h"
 
+#include "common/ControlCharacters.h"
+
 #include <QCheckBox>
 #include <QIcon>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace daxo::ui {
+
+QString plainText(const QString& text)
+{
+    if (text.size() > longestShownText)
+        return replaceControlCharacters(text.left(longestShownText - 1)) + QChar(0x2026);
+    return replaceControlCharacters(text);
+}
+
+QString escapedText(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString shown = plainText(text);
+    // A paragraph is always taken as HTML, and inside it every <, > and &
+    // is an entity, so the text itself can never be markup.
+    return Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+}
+
+QString unmarkedText(const QString& text)
+{
+    QString shown = plainText(text);
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    shown.replace(u'<', QStringLiteral("<\u200B")).replace(u'&', QStringLiteral("&\u200B"));
+    return shown;
+}
+
+void setToolTipText(QWidget* widget, const QString& text)
+{
+    widget->setToolTip(escapedText(text));
+}
+
+void setMessageTexts(QMessageBox& box, const QString& message, const QString& informativeText)
+{
+    box.setText(escapedText(message));
+    box.setInformativeText(escapedText(informativeText));
+}
 
 QIcon symbol(const QString& name)
 {
@@ -28,16 +69,17 @@ QLabel* titleLabel(const QString& text, QWidget* parent)
     font.setPointSizeF(font.pointSizeF() * 1.45);
     label->setFont(font);
     label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(text);
     return label;
 }
 
 QLabel* textLabel(const QString& text, TextStyle style, Tone tone, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(plainText(text), parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setAccessibleName(text);
+    label->setAccessibleName(label->text());
     setTextStyle(label, style);
     setTone(label, tone);
     return label;
@@ -50,11 +92,12 @@ namespace {
 template<typename Widget>
 void showTextOn(Widget* widget, const QString& text)
 {
-    if (widget->text() != text) {
-        widget->setText(text);
-        widget->setAccessibleName(text);
+    const QString shown = plainText(text);
+    if (widget->text() != shown) {
+        widget->setText(shown);
+        widget->setAccessibleName(shown);
     }
-    widget->setVisible(!text.isEmpty());
+    widget->setVisible(!shown.isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/ControlCharacters.h"
 #include "support/Daxoctl.h"
 #include "support/DevService.h"
 
@@ -41,6 +42,31 @@ TEST_F(DaxoctlCheckUpdate, PrintsTheOfferWithNotesOrTheRunningVersion)
     run = checkUpdate();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines().value(1), QStringLiteral("You have ") + version + QStringLiteral("."));
+}
+
+TEST_F(DaxoctlCheckUpdate, TheFeedsTextReachesTheTerminalWithoutControlCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string version;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {"terminal title", "9.0\x1b]0;owned\x07", "\x1b]0;owned\x07" "Faster sync."},
+        {"clear screen", "9.0", "\x1b[2J\x1b[HNothing to see"},
+        {"OSC 8 link", "9.0", "\x1b]8;;file:///etc/passwd\x1b\\Release notes\x1b]8;;\x1b\\"},
+        {"8-bit CSI", "9.0\xc2\x9b" "2J", "line\rFAKE\x7f"},
+        {"very long", "9.0", std::string(100000, 'x') + "\x1b[0m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->setAppcast(c.version, "https://example.test/daxo.deb", c.notes);
+        const test::DaxoctlRun run = checkUpdate();
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString version = replaceControlCharacters(QString::fromStdString(c.version));
+        const QString notes = replaceControlCharacters(QString::fromStdString(c.notes));
+        EXPECT_EQ(run.out, QStringLiteral("DAXO %1 is available\n%2\nhttps://example.test/daxo.deb\n").arg(version, notes));
+    }
 }
 
 TEST_F(DaxoctlCheckUpdate, SaysUpToDate)

@@ -173,16 +173,17 @@ TEST_F(UpdateCheckerTest, AFailureKeepsTheLastFoundVersion)
     EXPECT_EQ(checker->lastError(), QStringLiteral("HTTP 500: appcast"));
 }
 
-TEST_F(UpdateCheckerTest, DownloadOpensOnlyAWebAddress)
+TEST_F(UpdateCheckerTest, DownloadOpensOnlyAnHttpsAddress)
 {
     prompts.answer = UpdatePrompts::Answer::download;
     serve(std::nullopt);
-    for (const char* url : {"file:///etc/passwd", "mailto:someone@example.test", "not a url", "", "https://"}) {
+    for (const char* url : {"file:///etc/passwd", "mailto:someone@example.test", "not a url", "", "https://",
+                            "http://127.0.0.1/daxo.tar.gz"}) {
         checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QString::fromUtf8(url), std::nullopt});
         EXPECT_TRUE(browser.opened.isEmpty()) << url;
     }
-    checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QStringLiteral("http://127.0.0.1/daxo.tar.gz"), std::nullopt});
-    EXPECT_EQ(browser.opened.size(), 1);
+    checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QStringLiteral("https://example.test/daxo.tar.gz"), std::nullopt});
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
 }
 
 TEST_F(UpdateCheckerTest, ChecksTenSecondsAfterStartThenDailyAndARestartReschedules)

@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "common/ControlCharacters.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -73,17 +75,22 @@ QString jsonObjectText(const QList<std::pair<QString, QString>>& members)
     return u'{' + parts.join(u',') + u'}';
 }
 
-void out(const QString& line)
+namespace {
+
+void writeLine(std::FILE* stream, const QString& line)
 {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
-void err(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-}
+} // namespace
+
+void out(const QString& line) { writeLine(stdout, daxo::replaceControlCharacters(line)); }
+
+void err(const QString& line) { writeLine(stderr, daxo::replaceControlCharacters(line)); }
+
+void outJson(const QString& line) { writeLine(stdout, line); }
 
 } // namespace daxoctl

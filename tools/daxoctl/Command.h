@@ -77,8 +77,14 @@ QString jsonText(const QJsonValue& value);
 // sort them); each value is JSON text already, so objects can nest.
 QString jsonObjectText(const QList<std::pair<QString, QString>>& members);
 
-// Writes one line to stdout / stderr as UTF-8.
+// Writes one line for people to stdout / stderr as UTF-8. Names, titles and
+// errors from the service or from windows pass through here, so control
+// characters but tab and newline are shown as U+FFFD: none reaches the
+// terminal as an escape sequence.
 void out(const QString& line);
 void err(const QString& line);
+// Writes one line of JSON to stdout as it is: JSON escapes control
+// characters itself, and scripts read the text unchanged.
+void outJson(const QString& line);
 
 } // namespace daxoctl

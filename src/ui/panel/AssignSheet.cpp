@@ -125,7 +125,7 @@ void AssignSheet::refilter()
     for (const VocabProject& project : filterProjects(m_content.projects, m_search->text())) {
         auto* item = new QListWidgetItem(m_list);
         item->setData(uuidRole, project.uuid);
-        item->setData(Qt::AccessibleTextRole, project.name);
+        item->setData(Qt::AccessibleTextRole, plainText(project.name));
         QWidget* row = rowWidget(project);
         item->setSizeHint(row->sizeHint());
         m_list->setItemWidget(item, row);

@@ -53,9 +53,10 @@ QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMo
                 int maxWidth = PanelView::panelWidth - 24)
 {
     QLabel* label = textLabel(text, style, tone);
+    const QString whole = label->text();
     label->setWordWrap(false);
-    label->setText(label->fontMetrics().elidedText(text, elide, maxWidth));
-    label->setToolTip(label->text() == text ? QString() : text);
+    label->setText(label->fontMetrics().elidedText(whole, elide, maxWidth));
+    setToolTipText(label, label->text() == whole ? QString() : whole);
     return label;
 }
 
@@ -257,7 +258,7 @@ QWidget* PanelView::unattributed()
         line->addLayout(texts);
         line->addStretch(1);
         QPushButton* assign = pushButton(QStringLiteral("Assign"));
-        assign->setAccessibleDescription(group.title);
+        assign->setAccessibleDescription(plainText(group.title));
         connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
         line->addWidget(assign, 0, Qt::AlignVCenter);
         layout->addWidget(row);

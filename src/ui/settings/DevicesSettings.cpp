@@ -112,7 +112,7 @@ void DevicesSettings::showDevices()
             action = textLabel(QStringLiteral("Revoked"), TextStyle::body, Tone::secondary);
         } else {
             auto* button = pushButton(QStringLiteral("Revoke"));
-            button->setAccessibleDescription(device.name);
+            button->setAccessibleDescription(plainText(device.name));
             connect(button, &QPushButton::clicked, this, [this, uuid = device.uuid] { revoke(uuid); });
             action = button;
         }

@@ -1,5 +1,7 @@
 #include "ui/settings/FormRows.h"
 
+#include "ui/Widgets.h"
+
 #include <QFormLayout>
 #include <QLabel>
 
@@ -8,6 +10,7 @@ namespace daxo::ui {
 QLabel* addValueRow(QFormLayout* form, const QString& label)
 {
     auto* value = new QLabel;
+    value->setTextFormat(Qt::PlainText);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setWordWrap(true);
     auto* name = new QLabel(label);
@@ -19,8 +22,8 @@ QLabel* addValueRow(QFormLayout* form, const QString& label)
 
 void setValue(QLabel* value, const QString& text)
 {
-    value->setText(text);
-    value->setAccessibleName(text);
+    value->setText(plainText(text));
+    value->setAccessibleName(value->text());
 }
 
 } // namespace daxo::ui

@@ -14,11 +14,11 @@ namespace {
 
 class ElidedLabel : public QLabel {
 public:
-    ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(plainText(text), parent)
     {
         setTextFormat(Qt::PlainText);
-        setAccessibleName(text);
-        setToolTip(text);
+        setAccessibleName(this->text());
+        setToolTipText(this, text);
     }
 
     // Narrow enough for a few letters, so a long pattern never widens the window.

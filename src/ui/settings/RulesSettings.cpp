@@ -84,7 +84,7 @@ void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QStri
     QList<QList<QWidget*>> rows;
     for (const MatcherRule& rule : rules) {
         auto* remove = pushButton(QStringLiteral("Delete"));
-        remove->setAccessibleDescription(rule.pattern);
+        remove->setAccessibleDescription(plainText(rule.pattern));
         connect(remove, &QPushButton::clicked, this, [this, rule] { m_sync.deleteRule(rule); });
         rows.append({RowTable::textCell(ruleKindText(rule.kind)), RowTable::textCell(rule.pattern),
                      RowTable::textCell(ruleProjectText(rule, names)), RowTable::textCell(rule.source), remove});

@@ -1,5 +1,7 @@
 #include "ui/tray/TrayIcon.h"
 
+#include "ui/Widgets.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QMenu>
@@ -53,7 +55,7 @@ void TrayIcon::setState(const QString& symbol, const QString& statusLine, bool p
         // The bundled drawing; the installed theme icon is the same file.
         m_icon->setIcon(QIcon(QStringLiteral(":/icons/tray/%1.svg").arg(name)));
     }
-    m_icon->setToolTip(QStringLiteral("DAXO: ") + statusLine);
+    m_icon->setToolTip(unmarkedText(QStringLiteral("DAXO: ") + statusLine));
     if (m_menuPaused != paused)
         buildMenu(paused);
 }

@@ -51,7 +51,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const MatcherRule rule = waitForTask(pipeline->assign(*group, project));
     if (const auto error = pipeline->lastError())
         err(*error);
-    out(ruleLine(rule));
+    outJson(ruleLine(rule));
     return 0;
 }
 

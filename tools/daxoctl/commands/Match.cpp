@@ -114,7 +114,7 @@ int run(const QStringList& arguments)
         line.chop(1);
         line += QStringLiteral(",\"explain\":") + explainText(matcher, input) + u'}';
     }
-    out(line);
+    outJson(line);
     return 0;
 }
 

@@ -159,7 +159,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
             tick.idleSeconds = tick.sample->idleSeconds;
         } else if (tick.status != SamplerStatus::needsAccessibility())
             tick.idleSeconds = idle->idleSeconds();
-        out(line(tick));
+        outJson(line(tick));
     };
 
     probeOnce();

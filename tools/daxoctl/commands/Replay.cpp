@@ -89,7 +89,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
         pipeline->stop();
     clock.set(summaryAt.value_or(clock.now()));
     pipeline->refresh();
-    out(todayJson(*pipeline, clock.now()));
+    outJson(todayJson(*pipeline, clock.now()));
     if (const auto error = pipeline->lastError())
         throw Failure(error->toStdString());
     return 0;

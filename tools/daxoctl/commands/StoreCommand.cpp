@@ -93,7 +93,7 @@ QJsonObject toJson(const daxo::ActivityBlock& b)
 
 void printJson(const QJsonObject& object)
 {
-    out(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    outJson(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 } // namespace daxoctl

@@ -28,7 +28,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     if (const auto error = pipeline->lastError())
         throw daxoctl::Failure(error->toStdString());
     if (json)
-        daxoctl::out(daxoctl::todayJson(*pipeline, clock.now()));
+        daxoctl::outJson(daxoctl::todayJson(*pipeline, clock.now()));
     else
         for (const QString& line : daxoctl::todayText(*pipeline))
             daxoctl::out(line);
