@@ -9,3 +9,8 @@ if(TARGET pipeline_DaxoctlPipelineTests)
     DAXO_API_TEST_SEED="${PROJECT_SOURCE_DIR}/tests/backend/data/api-seed.json")
   daxo_discovered_test_properties(pipeline_DaxoctlPipelineTests RUN_SERIAL TRUE)
 endif()
+
+# What daxoctl prints for people, and forget, as programs; with no keyring.
+if(TARGET pipeline_DaxoctlPrivacyTests)
+  daxo_test_uses_daxoctl(pipeline_DaxoctlPrivacyTests)
+endif()
