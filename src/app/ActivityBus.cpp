@@ -6,11 +6,7 @@
 
 namespace daxo {
 
-namespace {
-
-const QString interfaceName = QStringLiteral("app.daxo.Activity");
-
-} // namespace
+using activityBus::interfaceName;
 
 ActivityBus::ActivityBus(QDBusConnection connection, QObject* parent)
     : QObject(parent), m_connection(std::move(connection))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ActivityBusName.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -16,8 +18,8 @@ class ActivityBus : public QObject, protected QDBusContext {
     Q_PROPERTY(QString Status READ status)
 
 public:
-    static inline const QString serviceName = QStringLiteral("app.daxo.Activity");
-    static inline const QString objectPath = QStringLiteral("/app/daxo/Activity");
+    static inline const QString serviceName = activityBus::serviceName;
+    static inline const QString objectPath = activityBus::objectPath;
 
     explicit ActivityBus(QDBusConnection connection, QObject* parent = nullptr);
     ~ActivityBus() override;

@@ -4,6 +4,7 @@
 #include "common/TerminationSignals.h"
 #include "app/WindowManager.h"
 #include "capture/X11Desktop.h"
+#include "common/CoreDumps.h"
 #include "ui/Confirmation.h"
 #include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
@@ -29,7 +30,8 @@ const char* const usage =
     "\n"
     "Exit status:\n"
     "  0  quit normally, or showed the panel of the instance already running\n"
-    "  1  the instance already running did not answer\n"
+    "  1  the instance already running did not answer, or a program that is not\n"
+    "     DAXO Activity holds its D-Bus name\n"
     "  2  unknown option\n"
     "\n"
     "Environment:\n"
@@ -82,6 +84,7 @@ int main(int argc, char** argv)
     case Action::run:
         break;
     }
+    daxo::forbidCoreDumps();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("DAXO Activity"));
@@ -93,8 +96,15 @@ int main(int argc, char** argv)
     daxo::TerminationSignals signals;
     daxo::ActivityBus bus(QDBusConnection::sessionBus());
     const auto claim = bus.claim();
-    if (claim == daxo::ActivityBus::Claim::alreadyOwned)
+    if (claim == daxo::ActivityBus::Claim::alreadyOwned) {
+        const auto holder = daxo::activityBus::holder(QDBusConnection::sessionBus());
+        if (holder && !holder->isDaxoActivity) {
+            std::fprintf(stderr, "daxo-activity: %s; quit that program, then start DAXO Activity again.\n",
+                         qPrintable(daxo::activityBus::impostorMessage(*holder)));
+            return 1;
+        }
         return daxo::ActivityBus::showRunningInstance(QDBusConnection::sessionBus()) ? 0 : 1;
+    }
 
     daxo::AppState state{daxo::AppState::Options()};
     daxo::WindowManager windows;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +251,11 @@ TEST_F(ActivityDesktopTest, SigtermEndsItWithinSevenSeconds)
 {
     startApp();
     ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
+    // It holds tokens: a crash would write no core file of it.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(app.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(limits.readAll())
+                    .contains(QRegularExpression(QStringLiteral("Max core file size +0 +0 "))));
     QElapsedTimer ending;
     ending.start();
     ::kill(static_cast<pid_t>(app.processId()), SIGTERM);

@@ -1,21 +1,21 @@
 #include "RunningApp.h"
 
 #include "Command.h"
+#include "common/ActivityBusName.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 namespace daxoctl::runningApp {
 
 namespace {
 
-const QString service = QStringLiteral("app.daxo.Activity");
-const QString path = QStringLiteral("/app/daxo/Activity");
+using namespace daxo::activityBus;
 
-bool isRunning(QDBusConnection& bus)
+// Who holds the application's name; absent when nobody does.
+std::optional<Holder> running(const QDBusConnection& bus)
 {
-    return bus.isConnected() && bus.interface()->isServiceRegistered(service);
+    return bus.isConnected() ? holder(bus) : std::nullopt;
 }
 
 } // namespace
@@ -23,9 +23,12 @@ bool isRunning(QDBusConnection& bus)
 QVariant call(const QString& objectInterface, const QString& method, const QVariantList& arguments)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!isRunning(bus))
+    const auto app = running(bus);
+    if (!app)
         throw Failure("DAXO Activity is not running");
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, objectInterface, method);
+    if (!app->isDaxoActivity)
+        throw Failure(impostorMessage(*app).toStdString());
+    QDBusMessage message = QDBusMessage::createMethodCall(serviceName, objectPath, objectInterface, method);
     message.setArguments(arguments);
     const QDBusMessage reply = bus.call(message, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage)
@@ -36,11 +39,17 @@ QVariant call(const QString& objectInterface, const QString& method, const QVari
 void tellCredentialsChanged()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!isRunning(bus))
+    const auto app = running(bus);
+    if (!app)
         return;
+    // Another program is not told; the sign-in itself is done all the same.
+    if (!app->isDaxoActivity) {
+        err(impostorMessage(*app));
+        return;
+    }
     // The application stops or starts tracking on its own; a failure to tell
     // it leaves the sign-in itself done, so it is not an error here.
-    bus.call(QDBusMessage::createMethodCall(service, path, interfaceName, QStringLiteral("CredentialsChanged")),
+    bus.call(QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("CredentialsChanged")),
              QDBus::Block, 5000);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ActivityBusName.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -7,10 +9,12 @@
 // The running DAXO Activity, as daxoctl reaches it over the session bus.
 namespace daxoctl::runningApp {
 
-inline const QString interfaceName = QStringLiteral("app.daxo.Activity");
+using daxo::activityBus::interfaceName;
 
 // One call to the application's object; its first answer. Throws Failure
-// "DAXO Activity is not running" when none runs, or with the bus's error.
+// "DAXO Activity is not running" when none runs, naming the program when the
+// application's name is held by one that is not DAXO Activity, or with the
+// bus's error.
 QVariant call(const QString& objectInterface, const QString& method, const QVariantList& arguments = {});
 
 // A running application reads the credentials again (after login or logout);

@@ -1,6 +1,7 @@
 // daxoctl: the command-line companion of DAXO Activity.
 #include "Command.h"
 #include "Context.h"
+#include "common/CoreDumps.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -60,6 +61,8 @@ void printShortUsage()
 
 int main(int argc, char** argv)
 {
+    // Sign-in tokens pass through its memory too.
+    daxo::forbidCoreDumps();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
