@@ -170,8 +170,11 @@ QPushButton* pushButton(const QString& text, bool prominent, QWidget* parent)
 
 QCheckBox* switchBox(const QString& text, QWidget* parent)
 {
-    auto* box = new QCheckBox(text, parent);
-    box->setAccessibleName(text);
+    // Application names come from windows: an "&" in one is shown, not
+    // taken as a shortcut key.
+    const QString shown = plainText(text);
+    auto* box = new QCheckBox(QString(shown).replace(u'&', QStringLiteral("&&")), parent);
+    box->setAccessibleName(shown);
     return box;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -144,7 +145,7 @@ TEST(HostileText, AssignSheet)
     }
 }
 
-TEST(HostileText, TableCellsFormValuesAndStatusLines)
+TEST(HostileText, TableCellsFormValuesStatusLinesAndAppToggles)
 {
     for (const Hostile& h : hostileTexts) {
         SCOPED_TRACE(h.name);
@@ -157,7 +158,10 @@ TEST(HostileText, TableCellsFormValuesAndStatusLines)
         auto* table = new RowTable(QStringLiteral("Devices"), {{QStringLiteral("Name"), 0, 1}}, &window);
         table->setRows({{RowTable::textCell(h.text)}});
         form->addRow(table);
+        QCheckBox* toggle = switchBox(h.text, &window);
+        form->addRow(toggle);
         expectShownAsWritten(window, h.text);
+        EXPECT_EQ(toggle->text().replace(QStringLiteral("&&"), QStringLiteral("&")), plainText(h.text));
     }
 }
 
