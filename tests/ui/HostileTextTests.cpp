@@ -174,7 +174,7 @@ TEST(HostileText, TrayTooltipIsPlainForEveryTrayHost)
         // An XEmbed tray renders what looks like HTML; a StatusNotifierItem
         // host shows the text. Both show the same here, as written.
         EXPECT_FALSE(Qt::mightBeRichText(tray.toolTip()));
-        EXPECT_EQ(tray.toolTip().remove(QChar(0x200B)), QStringLiteral("DAXO: ") + plainText(QStringLiteral("Tracking ") + h.text));
+        EXPECT_EQ(tray.toolTip().remove(QChar(0x200B)), plainText(QStringLiteral("DAXO: Tracking ") + h.text));
     }
 }
 
