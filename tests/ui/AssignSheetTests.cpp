@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -89,36 +91,93 @@ TEST(AssignSheet, SearchRefiltersTheListAndClearingShowsAll)
     EXPECT_EQ(sheet.shownProjects(), (QStringList{"P1", "P2", "P3", "P4"}));
 }
 
-TEST(AssignSheet, ChoosingAProjectOrIgnoringMakesItBusy)
+TEST(AssignSheet, ReturnInTheSearchPicksTheHighlightedOrOnlyProjectAndNeverIgnores)
+{
+    struct Case {
+        const char* query;
+        QList<Qt::Key> moves; // Up and Down in the search field before Return
+        std::optional<QString> expected; // absent: Return does nothing
+    };
+    const Case cases[] = {
+        {"", {}, std::nullopt},                    // several shown, none highlighted
+        {"nothing", {}, std::nullopt},             // none shown
+        {"harbour", {}, QStringLiteral("P2")},     // the only one shown
+        {"villa", {Qt::Key_Down}, QStringLiteral("P1")},
+        {"", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, QStringLiteral("P2")},
+        {"", {Qt::Key_Up, Qt::Key_Up}, QStringLiteral("P1")}, // stays on the first row
+    };
+    for (const Case& c : cases) {
+        AssignSheet sheet(content());
+        QSignalSpy chosen(&sheet, &AssignSheet::chosen);
+        sheet.show();
+        auto* search = sheet.findChild<QLineEdit*>();
+        QTest::keyClicks(search, QString::fromUtf8(c.query));
+        for (Qt::Key key : c.moves)
+            QTest::keyClick(search, key);
+        QTest::keyClick(search, Qt::Key_Return);
+        if (c.expected) {
+            ASSERT_EQ(chosen.size(), 1) << c.query;
+            EXPECT_EQ(chosen[0][0].value<std::optional<QString>>(), c.expected) << c.query;
+        } else {
+            EXPECT_EQ(chosen.size(), 0) << c.query;
+            EXPECT_FALSE(sheet.isBusy()) << c.query;
+            EXPECT_TRUE(sheet.isVisible()) << c.query;
+        }
+    }
+
+    AssignSheet sheet(content());
+    sheet.show();
+    for (const QPushButton* b : sheet.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->text().toStdString();
+}
+
+TEST(AssignSheet, BusyShowsProgressAndOnlyCancelStaysUsable)
 {
     AssignSheet sheet(content());
     QSignalSpy chosen(&sheet, &AssignSheet::chosen);
+    sheet.show();
+    auto* progress = sheet.findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+
     button(sheet, QStringLiteral("Ignore this"))->click();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].value<std::optional<QString>>(), std::nullopt);
     EXPECT_TRUE(sheet.isBusy());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->maximum(), 0); // indeterminate
+    QStringList shown;
+    for (const QLabel* label : sheet.findChildren<QLabel*>())
+        if (label->isVisible())
+            shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Assigning…")));
     EXPECT_FALSE(sheet.findChild<QLineEdit*>()->isEnabled());
+    EXPECT_FALSE(button(sheet, QStringLiteral("Ignore this"))->isEnabled());
+    EXPECT_TRUE(button(sheet, QStringLiteral("Cancel"))->isEnabled());
 
-    // Busy: neither another choice nor Escape gets through.
-    sheet.show();
-    QTest::keyClick(&sheet, Qt::Key_Escape);
-    EXPECT_TRUE(sheet.isVisible());
+    // A second choice does not get through.
+    QTest::keyClick(sheet.findChild<QLineEdit*>(), Qt::Key_Return);
     EXPECT_EQ(chosen.size(), 1);
 }
 
-TEST(AssignSheet, EscapeAndCancelCloseWithoutAChoice)
+TEST(AssignSheet, EscapeAndCancelCloseItIdleOrBusy)
 {
-    for (bool escape : {true, false}) {
-        AssignSheet sheet(content());
-        QSignalSpy chosen(&sheet, &AssignSheet::chosen);
-        QSignalSpy rejected(&sheet, &QDialog::rejected);
-        sheet.show();
-        if (escape)
-            QTest::keyClick(&sheet, Qt::Key_Escape);
-        else
-            button(sheet, QStringLiteral("Cancel"))->click();
-        EXPECT_EQ(rejected.size(), 1);
-        EXPECT_FALSE(sheet.isVisible());
-        EXPECT_EQ(chosen.size(), 0);
-    }
+    for (bool busy : {false, true})
+        for (bool escape : {true, false}) {
+            AssignSheet sheet(content());
+            QSignalSpy chosen(&sheet, &AssignSheet::chosen);
+            QSignalSpy rejected(&sheet, &QDialog::rejected);
+            sheet.show();
+            if (busy) {
+                QTest::keyClicks(sheet.findChild<QLineEdit*>(), QStringLiteral("harbour"));
+                QTest::keyClick(sheet.findChild<QLineEdit*>(), Qt::Key_Return);
+            }
+            if (escape)
+                QTest::keyClick(&sheet, Qt::Key_Escape);
+            else
+                button(sheet, QStringLiteral("Cancel"))->click();
+            EXPECT_EQ(rejected.size(), 1) << busy << escape;
+            EXPECT_FALSE(sheet.isVisible()) << busy << escape;
+            EXPECT_EQ(chosen.size(), busy ? 1 : 0) << busy << escape;
+        }
 }

@@ -5,11 +5,14 @@
 #include "ui/panel/PanelParts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace daxo::ui {
 
@@ -86,22 +89,44 @@ AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(paren
     m_list->setUniformItemSizes(false);
     layout->addWidget(m_list, 1);
 
+    // The service may take up to a minute to take a rule; until then the
+    // sheet says it is working rather than just greying out.
+    auto* progressRow = new QHBoxLayout;
+    m_progressText = textLabel(QStringLiteral("Assigning\u2026"), TextStyle::caption, Tone::secondary, this);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(QStringLiteral("Assigning"));
+    progressRow->addWidget(m_progressText);
+    progressRow->addWidget(m_progress, 1);
+    layout->addLayout(progressRow);
+    m_progressText->hide();
+    m_progress->hide();
+
     auto* buttons = new QHBoxLayout;
     auto* ignore = pushButton(QStringLiteral("Ignore this"), false, this);
     ignore->setToolTip(QStringLiteral("Never match this pattern to a project"));
-    auto* cancel = pushButton(QStringLiteral("Cancel"), false, this);
+    m_cancel = pushButton(QStringLiteral("Cancel"), false, this);
     buttons->addWidget(ignore);
     buttons->addStretch(1);
-    buttons->addWidget(cancel);
+    buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
+    // A dialog presses its default button on Return wherever the focus is;
+    // here that would ignore the user's work while they meant to search.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
+    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, &AssignSheet::refilter);
+    connect(m_search, &QLineEdit::returnPressed, this, &AssignSheet::chooseFromSearch);
     connect(m_list, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { choose(item->data(uuidRole).toString()); });
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { choose(item->data(uuidRole).toString()); });
     connect(ignore, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
-    connect(cancel, &QPushButton::clicked, this, &AssignSheet::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &AssignSheet::reject);
     refilter();
     m_search->setFocus();
 }
@@ -132,21 +157,43 @@ void AssignSheet::refilter()
     }
 }
 
+bool AssignSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // Up and Down in the search field move the highlight in the list, so the
+    // keyboard alone can pick any project shown.
+    if (watched == m_search && event->type() == QEvent::KeyPress && m_list->count() > 0) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            const int row = m_list->currentRow();
+            const int next = row < 0 ? 0 : row + (key == Qt::Key_Down ? 1 : -1);
+            m_list->setCurrentRow(std::clamp(next, 0, m_list->count() - 1));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AssignSheet::chooseFromSearch()
+{
+    QListWidgetItem* item = m_list->count() == 1 ? m_list->item(0) : m_list->currentItem();
+    if (item)
+        choose(item->data(uuidRole).toString());
+}
+
 void AssignSheet::choose(const std::optional<QString>& folderUuid)
 {
     if (m_busy)
         return;
     m_busy = true;
-    // No clicks, no typing, no Escape until the assignment is done.
+    // No other choice while this one is under way; Cancel still closes the
+    // sheet, and the assignment goes on without it.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        child->setEnabled(false);
+        if (child != m_cancel && child != m_progress && child != m_progressText)
+            child->setEnabled(false);
+    m_progressText->show();
+    m_progress->show();
+    m_cancel->setFocus();
     Q_EMIT chosen(folderUuid);
-}
-
-void AssignSheet::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
 }
 
 } // namespace daxo::ui

@@ -9,8 +9,11 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
+class QPushButton;
 class QWidget;
 
 namespace daxo::ui {
@@ -34,9 +37,12 @@ QList<VocabProject> filterProjects(const QList<VocabProject>& projects, const QS
 QString rulePreview(MatcherRule::Kind kind, const QString& pattern);
 
 // Assigns a group of unmatched work to a project, or marks it never to be
-// matched. Modal to the panel. A choice disables everything and is announced
-// by chosen(); the owner closes the sheet with accept() once the assignment
-// is done. Cancel and Escape close it without a choice.
+// matched. Modal to the panel. A choice disables everything but Cancel, shows
+// that it is under way and is announced by chosen(); the owner closes the
+// sheet with accept() once the assignment is done. Cancel and Escape close it
+// at any time; after a choice the assignment still goes ahead. Return in the
+// search field picks the highlighted project, or the only one shown; no
+// button is a default, so Return never ignores the work.
 class AssignSheet : public QDialog {
     Q_OBJECT
 public:
@@ -52,15 +58,19 @@ Q_SIGNALS:
     void chosen(const std::optional<QString>& folderUuid);
 
 protected:
-    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refilter();
+    void chooseFromSearch();
     void choose(const std::optional<QString>& folderUuid);
 
     AssignContent m_content;
     QLineEdit* m_search = nullptr;
     QListWidget* m_list = nullptr;
+    QLabel* m_progressText = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_cancel = nullptr;
     bool m_busy = false;
 };
 
