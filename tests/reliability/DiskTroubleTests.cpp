@@ -179,10 +179,13 @@ TEST_F(DiskTroubleTest, AReadOnlyDatabaseIsReadAndWrittenAgainOnceWritable)
     p().stop();
     const QList<Session> before = sessions();
     ASSERT_EQ(before.size(), 2);
+    // The application starts again later that day: today counts up to now.
+    const QDateTime stoppedAt = harness->clock.now();
     harness.reset();
 
     ASSERT_TRUE(disk.makeReadOnly(QStringLiteral("activity.sqlite")));
     open();
+    harness->clock.set(stoppedAt);
     EXPECT_EQ(sessions(), before);
     p().refresh();
     EXPECT_EQ(p().todayByProject().size(), 1);
