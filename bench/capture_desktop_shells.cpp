@@ -7,6 +7,7 @@
 #include "capture/kde/KdeDesktop.h"
 
 #include "RunWithQt.h"
+#include "TickReads.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -75,23 +76,6 @@ private:
     QProcess m_window;
 };
 
-template <class Desktop>
-void tickReads(benchmark::State& state, Desktop& desktop)
-{
-    for (int i = 0; i < 100 && !(desktop.isTrusted() && desktop.frontApplication()); ++i)
-        QThread::msleep(100);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(desktop.isTrusted());
-        const auto app = desktop.frontApplication();
-        if (!app) {
-            state.SkipWithError("no window in front");
-            break;
-        }
-        benchmark::DoNotOptimize(desktop.focusedWindow(app->pid, false));
-        benchmark::DoNotOptimize(desktop.idleSeconds());
-    }
-}
-
 // What a tick reads for a window in front: trust, front application,
 // window, idle time.
 void BM_TickReadsGnome(benchmark::State& state)
@@ -102,7 +86,7 @@ void BM_TickReadsGnome(benchmark::State& state)
         return;
     }
     GnomeDesktop desktop(std::make_shared<DesktopEntries>(), shell.bus);
-    tickReads(state, desktop);
+    bench::tickReads(state, desktop);
 }
 
 void BM_TickReadsKde(benchmark::State& state)
@@ -113,7 +97,7 @@ void BM_TickReadsKde(benchmark::State& state)
         return;
     }
     KdeDesktop desktop(std::make_shared<DesktopEntries>(), shell.bus, shell.waylandDisplay);
-    tickReads(state, desktop);
+    bench::tickReads(state, desktop);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "capture/wayland/WlrootsDesktop.h"
 
 #include "RunWithQt.h"
+#include "TickReads.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -29,18 +30,7 @@ void BM_TickReadsWlroots(benchmark::State& state)
     foot.setProcessEnvironment(env);
     foot.start("foot", {"--app-id", "org.gnome.TextEditor", "--title", "Plan.txt (~/Projects/Harbor)", "sleep", "600"});
     WlrootsDesktop desktop(std::make_shared<DesktopEntries>(), socket);
-    for (int i = 0; i < 100 && !desktop.frontApplication(); ++i)
-        QThread::msleep(50);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(desktop.isTrusted());
-        const auto app = desktop.frontApplication();
-        if (!app) {
-            state.SkipWithError("no window in front");
-            break;
-        }
-        benchmark::DoNotOptimize(desktop.focusedWindow(app->pid, false));
-        benchmark::DoNotOptimize(desktop.idleSeconds());
-    }
+    bench::tickReads(state, desktop);
     foot.kill();
     foot.waitForFinished();
 }
