@@ -51,6 +51,10 @@ TEST(WorkHoursPickers, OfferHalfHoursWithMidnightAtTheEndOnlyForTo)
     EXPECT_EQ(WorkHours::timeLabel(1410, de), QStringLiteral("23:30"));
     EXPECT_EQ(WorkHours::timeLabel(1440, de), QStringLiteral("00:00"));
     EXPECT_EQ(WorkHours::timeLabel(510, de), QStringLiteral("08:30"));
+    const QLocale c = QLocale::c();
+    EXPECT_EQ(WorkHours::timeLabel(510, c), QStringLiteral("08:30"));
+    EXPECT_EQ(WorkHours::timeLabel(1440, c), QStringLiteral("00:00"));
+    EXPECT_EQ(WorkHours::timeLabel(1410, c), QStringLiteral("23:30"));
 }
 
 TEST(GeneralSettingsTab, WorkHoursOffDisablesButKeepsDaysAndTimes)
@@ -101,6 +105,11 @@ TEST(GeneralSettingsTab, EachWeekdayButtonStandsForItsOwnDay)
     for (QToolButton* day : tab.dayButtons())
         letters << day->text();
     EXPECT_EQ(letters.join(QString()), QStringLiteral("SMTWTFS"));
+    // Screen readers hear the day and what each picker sets, not a letter.
+    EXPECT_EQ(tab.dayButtons()[0]->accessibleName(), QLocale().dayName(7));
+    EXPECT_EQ(tab.dayButtons()[6]->accessibleName(), QLocale().dayName(6));
+    EXPECT_EQ(tab.fromPicker()->accessibleName(), QStringLiteral("Work hours start"));
+    EXPECT_EQ(tab.toPicker()->accessibleName(), QStringLiteral("Work hours end"));
     for (int i = 0; i < 7; ++i) {
         tab.dayButtons()[i]->click();
         EXPECT_EQ(settings.model->workDays(), QSet<int>{i + 1}) << "button " << i;

@@ -74,8 +74,8 @@ GeneralSettings::GeneralSettings(SettingsModel& settings, QWidget* status, QWidg
     for (const auto& [letter, number] : weekdayButtons()) {
         auto* day = new QToolButton(hours);
         day->setText(letter);
-        day->setAccessibleName(letter);
-        day->setAccessibleDescription(QLocale().dayName(number == 1 ? 7 : number - 1));
+        // The letters repeat (S, T), so a screen reader gets the day's name.
+        day->setAccessibleName(QLocale().dayName(number == 1 ? 7 : number - 1));
         day->setCheckable(true);
         day->setFixedWidth(30);
         connect(day, &QToolButton::toggled, this, [this, number = number](bool on) {
@@ -94,12 +94,16 @@ GeneralSettings::GeneralSettings(SettingsModel& settings, QWidget* status, QWidg
     daysRow->addStretch(1);
     hoursColumn->addLayout(daysRow);
     auto* timesRow = new QHBoxLayout;
-    m_from = timePicker(QStringLiteral("From"), WorkHours::startChoices(), hours);
-    m_to = timePicker(QStringLiteral("To"), WorkHours::endChoices(), hours);
-    timesRow->addWidget(new QLabel(QStringLiteral("From"), hours));
+    m_from = timePicker(QStringLiteral("Work hours start"), WorkHours::startChoices(), hours);
+    m_to = timePicker(QStringLiteral("Work hours end"), WorkHours::endChoices(), hours);
+    auto* fromLabel = new QLabel(QStringLiteral("From"), hours);
+    fromLabel->setBuddy(m_from);
+    auto* toLabel = new QLabel(QStringLiteral("To"), hours);
+    toLabel->setBuddy(m_to);
+    timesRow->addWidget(fromLabel);
     timesRow->addWidget(m_from);
     timesRow->addSpacing(12);
-    timesRow->addWidget(new QLabel(QStringLiteral("To"), hours));
+    timesRow->addWidget(toLabel);
     timesRow->addWidget(m_to);
     timesRow->addStretch(1);
     hoursColumn->addLayout(timesRow);

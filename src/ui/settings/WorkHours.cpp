@@ -32,7 +32,12 @@ QList<int> endChoices()
 QString timeLabel(int minutes, const QLocale& locale)
 {
     const int hour = minutes / 60 - 24 * (minutes / day);
-    return locale.toString(QTime(hour, minutes % 60), QLocale::ShortFormat);
+    const QTime time(hour, minutes % 60);
+    // The C locale's short format carries seconds, which a half-hour picker
+    // has no use for.
+    if (locale.language() == QLocale::C)
+        return time.toString(QStringLiteral("HH:mm"));
+    return locale.toString(time, QLocale::ShortFormat);
 }
 
 } // namespace daxo::ui::WorkHours
