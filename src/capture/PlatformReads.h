@@ -25,7 +25,7 @@ public:
     virtual std::optional<FrontApplication> frontApplication() = 0;
 };
 
-// The applications that have windows open now.
+// The applications that have windows open now, other than this one.
 class RunningApplicationsSource {
 public:
     virtual ~RunningApplicationsSource() = default;

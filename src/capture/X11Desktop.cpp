@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <xcb/xcb.h>
 
@@ -178,11 +179,17 @@ std::vector<FrontApplication> X11Desktop::runningApplications()
         asked.push_back({m_x->askProperty(window, m_x->atom(X::NetWmPid)),
                          m_x->askProperty(window, XCB_ATOM_WM_CLASS),
                          m_x->askProperty(window, m_x->atom(X::GtkApplicationId))});
+    const qint64 ownPid = QCoreApplication::applicationPid();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         X11ActiveWindow w;
         w.window = windows[i];
         w.pid = qint32(X::firstCardinal(m_x->collectProperty(asked[i][0])).value_or(0));
         const auto wmClass = m_x->collectProperty(asked[i][1]);
+        // DAXO's own windows are never sampled, so never offered for tracking.
+        if (w.pid == ownPid) {
+            m_x->collectProperty(asked[i][2]);
+            continue;
+        }
         readClass(wmClass, m_x->collectProperty(asked[i][2]), w);
         FrontApplication app = identify(w);
         app.pid = 0;

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <unistd.h>
@@ -406,6 +407,22 @@ public:
 private:
     xcb_connection_t* m_c;
 };
+
+TEST_F(X11Layer, RunningApplicationsLeaveOutThisProcess)
+{
+    OwnWindow own;
+    FixtureWindow other({"--wm-class", "sketch,Sketch"});
+    ASSERT_TRUE(other.activate());
+    const auto listed = [&] {
+        const auto apps = X11Desktop(noEntries).runningApplications();
+        return std::any_of(apps.begin(), apps.end(),
+                           [](const FrontApplication& a) { return a.bundleId == QLatin1String("sketch"); });
+    };
+    ASSERT_TRUE(eventually(listed));
+    // Our window was mapped first, so it is in the client list by now too.
+    for (const FrontApplication& app : X11Desktop(noEntries).runningApplications())
+        EXPECT_NE(app.bundleId, QStringLiteral("daxo-activity"));
+}
 
 TEST_F(X11Layer, OwnWindowInFrontIsIdle)
 {
