@@ -138,7 +138,7 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
         options.platform ? std::move(*options.platform) : PipelinePlatform::desktop(scheduler), clock, scheduler);
     p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
     p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.keychain, scheduler, clock);
-    p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler);
+    p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler, nullptr, clock, p.settings.get());
 
     m_signedIn = p.keychain->get(Keychain::Key::refresh).has_value();
     m_email = p.keychain->get(Keychain::Key::email);

@@ -2,6 +2,7 @@
 
 #include "services/Published.h"
 #include "services/Version.h"
+#include "storage/SettingsModel.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -25,10 +26,11 @@ std::optional<QUrl> downloadUrl(const QString& text)
 } // namespace
 
 UpdateChecker::UpdateChecker(APIClient& api, Scheduler& scheduler, UpdatePrompts* prompts, const Clock& clock,
-                             QObject* parent)
+                             SettingsModel* settings, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_scheduler(scheduler)
+    , m_settings(settings)
     , m_prompts(prompts)
     , m_clock(clock)
 {
@@ -72,7 +74,8 @@ QCoro::Task<> UpdateChecker::check(bool interactive)
     publish(this, m_lastError, std::optional<QString>(), &UpdateChecker::lastErrorChanged);
     if (version::isNewer(entry->version, APIClient::appVersion())) {
         publish(this, m_available, entry, &UpdateChecker::availableChanged);
-        offer(*entry);
+        if (interactive || !isPutOff(entry->version))
+            offer(*entry);
         co_return;
     }
     publish(this, m_available, std::optional<wire::AppcastEntry>(), &UpdateChecker::availableChanged);
@@ -84,10 +87,24 @@ void UpdateChecker::offer(const wire::AppcastEntry& entry)
 {
     if (!m_prompts)
         return;
-    if (m_prompts->offerUpdate(offerAlert(entry, APIClient::appVersion()), entry) != UpdatePrompts::Answer::download)
+    if (m_prompts->offerUpdate(offerAlert(entry, APIClient::appVersion()), entry) != UpdatePrompts::Answer::download) {
+        if (m_settings)
+            m_settings->setUpdateDeferral(UpdateDeferral{entry.version, m_clock.now()});
         return;
+    }
     if (const auto url = downloadUrl(entry.url))
         QDesktopServices::openUrl(*url);
+}
+
+bool UpdateChecker::isPutOff(const QString& version) const
+{
+    const auto deferral = m_settings ? m_settings->updateDeferral() : std::nullopt;
+    if (!deferral || deferral->version != version)
+        return false;
+    // A clock set back before the answer ends the quiet rather than
+    // stretching it.
+    const qint64 since = deferral->at.secsTo(m_clock.now());
+    return since >= 0 && since < laterQuietSeconds;
 }
 
 UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry, const QString& appVersion)

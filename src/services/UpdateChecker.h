@@ -13,9 +13,13 @@
 
 namespace daxo {
 
+class SettingsModel;
+
 // Tells the user when a newer version has been published: reads the update
 // feed ten seconds after start, then daily, and when the user asks. Nothing is
-// installed; "Download" opens the feed's address in the browser. Main thread only.
+// installed; "Download" opens the feed's address in the browser. A version
+// the user put off with "Later" is not offered again by the background checks
+// for a day; a check the user asks for always offers it. Main thread only.
 class UpdateChecker : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<daxo::wire::AppcastEntry> available READ available NOTIFY availableChanged)
@@ -25,10 +29,14 @@ class UpdateChecker : public QObject {
 public:
     static constexpr double firstCheckDelay = 10;
     static constexpr double timerPeriod = 86400;
+    static constexpr qint64 laterQuietSeconds = 86400;
 
     // `prompts` may be absent (set later): offers are then declined unseen.
+    // `settings` remembers a "Later" across restarts; without them (daxoctl,
+    // whose console answers every offer so) nothing is remembered.
     UpdateChecker(APIClient& api, Scheduler& scheduler, UpdatePrompts* prompts = nullptr,
-                  const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
+                  const Clock& clock = SystemClock::instance(), SettingsModel* settings = nullptr,
+                  QObject* parent = nullptr);
     ~UpdateChecker() override;
 
     void setPrompts(UpdatePrompts* prompts) { m_prompts = prompts; }
@@ -38,7 +46,8 @@ public:
     void start();
     // Never fails: errors go to lastError and, when interactive, to the user.
     QCoro::Task<> check(bool interactive);
-    // Shows the offer and opens the download when the user chooses it.
+    // Shows the offer and opens the download when the user chooses it; a
+    // "Later" is remembered.
     void offer(const wire::AppcastEntry& entry);
 
     // Texts of the three alerts.
@@ -57,8 +66,12 @@ Q_SIGNALS:
     void lastErrorChanged(const std::optional<QString>& lastError);
 
 private:
+    // The user put this version off with "Later" less than a day ago.
+    bool isPutOff(const QString& version) const;
+
     APIClient& m_api;
     Scheduler& m_scheduler;
+    SettingsModel* m_settings;
     UpdatePrompts* m_prompts;
     const Clock& m_clock;
     std::unique_ptr<Timer> m_firstCheck;

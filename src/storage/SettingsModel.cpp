@@ -26,6 +26,8 @@ const QString workDays = QStringLiteral("workDays");
 const QString workStartMinutes = QStringLiteral("workStartMinutes");
 const QString workEndMinutes = QStringLiteral("workEndMinutes");
 const QString pausedUntil = QStringLiteral("pausedUntil");
+const QString updateLaterVersion = QStringLiteral("updateLaterVersion");
+const QString updateLaterAt = QStringLiteral("updateLaterAt");
 const QString onboardingComplete = QStringLiteral("onboardingComplete");
 const QString deviceName = QStringLiteral("deviceName");
 } // namespace key
@@ -120,16 +122,25 @@ std::optional<QList<TrackedApp>> readCustomApps(const QSettings& settings)
 }
 
 // Seconds since 1970; anything that is not a finite number of a representable
-// moment is no pause.
-std::optional<QDateTime> readPausedUntil(const QSettings& settings)
+// moment is no moment (no pause, no deferral).
+std::optional<QDateTime> readMoment(const QSettings& settings, const QString& name)
 {
-    if (!settings.contains(key::pausedUntil))
+    if (!settings.contains(name))
         return std::nullopt;
     bool ok = false;
-    const double seconds = settings.value(key::pausedUntil).toDouble(&ok);
+    const double seconds = settings.value(name).toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || std::abs(seconds) > 1e13)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC);
+}
+
+std::optional<UpdateDeferral> readUpdateDeferral(const QSettings& settings)
+{
+    const QString version = settings.value(key::updateLaterVersion).toString();
+    const auto at = readMoment(settings, key::updateLaterAt);
+    if (version.isEmpty() || !at)
+        return std::nullopt;
+    return UpdateDeferral{version, *at};
 }
 
 QVariant storedForm(const QSet<QString>& names)
@@ -220,7 +231,8 @@ void SettingsModel::load()
     m_workDays = readWorkDays(s).value_or(defaultWorkDays());
     m_workStartMinutes = readInt(s, key::workStartMinutes).value_or(480);
     m_workEndMinutes = readInt(s, key::workEndMinutes).value_or(1140);
-    m_pausedUntil = readPausedUntil(s);
+    m_pausedUntil = readMoment(s, key::pausedUntil);
+    m_updateDeferral = readUpdateDeferral(s);
     m_onboardingComplete = readBool(s, key::onboardingComplete).value_or(false);
     m_launchAtLogin = m_loginItem.isEnabled();
 
@@ -294,6 +306,14 @@ void SettingsModel::setPausedUntil(const std::optional<QDateTime>& until)
     if (assign(m_pausedUntil, until))
         Q_EMIT pausedUntilChanged();
     store(key::pausedUntil, storedForm(until));
+}
+
+void SettingsModel::setUpdateDeferral(const std::optional<UpdateDeferral>& deferral)
+{
+    if (assign(m_updateDeferral, deferral))
+        Q_EMIT updateDeferralChanged();
+    store(key::updateLaterVersion, deferral ? std::optional<QVariant>(deferral->version) : std::nullopt);
+    store(key::updateLaterAt, storedForm(deferral ? std::optional<QDateTime>(deferral->at) : std::nullopt));
 }
 
 void SettingsModel::setOnboardingComplete(bool complete)

@@ -17,6 +17,13 @@ class QSettings;
 
 namespace daxo {
 
+// An update offer the user answered with "Later": which version, and when.
+struct UpdateDeferral {
+    QString version;
+    QDateTime at;
+    bool operator==(const UpdateDeferral&) const = default;
+};
+
 // The user's preferences. Every stored property is read once at creation and
 // written through to the settings file the moment it changes; the in-memory
 // values are authoritative from then on. Main thread only.
@@ -29,6 +36,7 @@ class SettingsModel : public QObject {
     Q_PROPERTY(int workStartMinutes READ workStartMinutes WRITE setWorkStartMinutes NOTIFY workStartMinutesChanged)
     Q_PROPERTY(int workEndMinutes READ workEndMinutes WRITE setWorkEndMinutes NOTIFY workEndMinutesChanged)
     Q_PROPERTY(std::optional<QDateTime> pausedUntil READ pausedUntil WRITE setPausedUntil NOTIFY pausedUntilChanged)
+    Q_PROPERTY(std::optional<daxo::UpdateDeferral> updateDeferral READ updateDeferral WRITE setUpdateDeferral NOTIFY updateDeferralChanged)
     Q_PROPERTY(bool onboardingComplete READ onboardingComplete WRITE setOnboardingComplete NOTIFY onboardingCompleteChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(QString deviceName READ deviceName CONSTANT)
@@ -56,6 +64,7 @@ public:
     int workStartMinutes() const { return m_workStartMinutes; }
     int workEndMinutes() const { return m_workEndMinutes; }
     std::optional<QDateTime> pausedUntil() const { return m_pausedUntil; }
+    std::optional<UpdateDeferral> updateDeferral() const { return m_updateDeferral; }
     bool onboardingComplete() const { return m_onboardingComplete; }
     bool launchAtLogin() const { return m_launchAtLogin; }
     // The "deviceName" setting, else the host name, else "Linux".
@@ -68,6 +77,7 @@ public:
     void setWorkStartMinutes(int minutes);
     void setWorkEndMinutes(int minutes);
     void setPausedUntil(const std::optional<QDateTime>& until);
+    void setUpdateDeferral(const std::optional<UpdateDeferral>& deferral);
     void setOnboardingComplete(bool complete);
     // Writes or removes the autostart entry, then reads back whether it is
     // enabled. Throws LoginItemError, leaving launchAtLogin as it was.
@@ -95,6 +105,7 @@ Q_SIGNALS:
     void workStartMinutesChanged();
     void workEndMinutesChanged();
     void pausedUntilChanged();
+    void updateDeferralChanged();
     void onboardingCompleteChanged();
     void launchAtLoginChanged();
 
@@ -115,6 +126,7 @@ private:
     int m_workStartMinutes = 480;
     int m_workEndMinutes = 1140;
     std::optional<QDateTime> m_pausedUntil;
+    std::optional<UpdateDeferral> m_updateDeferral;
     bool m_onboardingComplete = false;
     bool m_launchAtLogin = false;
     QString m_deviceName;

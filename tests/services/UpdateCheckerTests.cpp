@@ -1,6 +1,7 @@
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
 #include "services/UpdateChecker.h"
+#include "storage/SettingsModel.h"
 #include "support/DevService.h"
 
 #include "ServiceFixture.h"
@@ -73,7 +74,7 @@ protected:
         const QString url = QString::fromStdString(service.url());
         api = std::make_unique<APIClient>(ServiceConfig{url, url, std::nullopt}, keychain,
                                           APIClient::Options{std::chrono::seconds(10), &clock});
-        checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock);
+        checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock, settings.get());
     }
     static QJsonObject feed(const QString& version, const QString& url = QStringLiteral("https://example.test/daxo.tar.gz"),
                             std::optional<QString> notes = std::nullopt)
@@ -94,6 +95,9 @@ protected:
     std::unique_ptr<APIClient> api;
     RecordingPrompts prompts;
     Browser browser;
+    QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
+    std::unique_ptr<SettingsModel> settings = std::make_unique<SettingsModel>(
+        settingsPath, LoginItem(dir.filePath(QStringLiteral("daxo.desktop"))), clock);
     std::unique_ptr<UpdateChecker> checker;
 };
 
@@ -114,6 +118,44 @@ TEST_F(UpdateCheckerTest, ANewerVersionIsOfferedOnEveryCheck)
     EXPECT_EQ(prompts.offers.size(), 2);
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
     EXPECT_TRUE(prompts.upToDate.isEmpty());
+}
+
+TEST_F(UpdateCheckerTest, LaterKeepsTheSameVersionQuietForADayEvenAcrossARestart)
+{
+    serve(feed(QStringLiteral("1.4.1")));
+    check(false);
+    ASSERT_EQ(prompts.offers.size(), 1); // answered "Later"
+    const QDateTime answeredAt = clock.now();
+
+    clock.advance(3600);
+    check(false);
+    EXPECT_EQ(prompts.offers.size(), 1) << "put off an hour ago";
+    EXPECT_TRUE(checker->available()) << "the panel still knows of it";
+
+    // A restart reads the "Later" back from the settings file.
+    settings = std::make_unique<SettingsModel>(settingsPath, LoginItem(dir.filePath(QStringLiteral("daxo.desktop"))), clock);
+    checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock, settings.get());
+    EXPECT_EQ(settings->updateDeferral(), (UpdateDeferral{QStringLiteral("1.4.1"), answeredAt}));
+    clock.advance(86400 - 3600 - 1);
+    check(false);
+    EXPECT_EQ(prompts.offers.size(), 1) << "a second short of a day";
+
+    // Asking always shows it.
+    check(true);
+    EXPECT_EQ(prompts.offers.size(), 2);
+
+    clock.advance(86401);
+    check(false);
+    EXPECT_EQ(prompts.offers.size(), 3) << "a day after the last Later";
+}
+
+TEST_F(UpdateCheckerTest, LaterToOneVersionDoesNotSilenceANewerOne)
+{
+    serve(feed(QStringLiteral("1.4.2")));
+    settings->setUpdateDeferral(UpdateDeferral{QStringLiteral("1.4.1"), clock.now()});
+    check(false);
+    EXPECT_EQ(prompts.offers.size(), 1);
+    EXPECT_EQ(settings->updateDeferral()->version, QStringLiteral("1.4.2"));
 }
 
 TEST_F(UpdateCheckerTest, EmptyOrMissingNotesNameTheRunningVersion)
