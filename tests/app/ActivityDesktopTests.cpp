@@ -1,11 +1,18 @@
 // The real daxo-activity under the test desktop: tray embedding, single
 // instance, daxoctl over D-Bus and termination by signal.
+#include "backend/APIClient.h"
 #include "backend/Keychain.h"
+#include "backend/WaitFor.h"
 #include "support/Daxoctl.h"
+#include "support/DevService.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +173,15 @@ protected:
 
     test::DaxoctlRun daxoctl(const QStringList& args) { return test::daxoctl(args); }
 
+    // Onboarding done, so the application starts its services.
+    void finishOnboarding()
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("config/DAXO Activity")));
+        QFile settings(home.filePath(QStringLiteral("config/DAXO Activity/settings.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nonboardingComplete=true\n");
+    }
+
     Display display;
     QTemporaryDir home;
     QProcessEnvironment environment;
@@ -223,11 +239,7 @@ TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
     // Signed in and set up: the services start and the status line follows the sampler.
     Keychain keychain(std::make_unique<SecretServiceKeychainBackend>());
     ASSERT_TRUE(keychain.set(Keychain::Key::refresh, QStringLiteral("refresh-token")));
-    QDir().mkpath(home.filePath(QStringLiteral("config/DAXO Activity")));
-    QFile settings(home.filePath(QStringLiteral("config/DAXO Activity/settings.ini")));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\nonboardingComplete=true\n");
-    settings.close();
+    finishOnboarding();
 
     startApp();
     ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
@@ -245,6 +257,85 @@ TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
                         5000));
     EXPECT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("0")}).exitCode, 2);
     keychain.clearAll();
+}
+
+TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
+{
+    test::DevServiceProcess service;
+    service.start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
+    const QString url = QString::fromStdString(service.url());
+    environment.insert(QStringLiteral("DAXO_API_URL"), url);
+    environment.insert(QStringLiteral("DAXO_WEB_URL"), url);
+
+    // Signed in and registered, in the desktop's keyring the application reads.
+    Keychain keychain(std::make_unique<SecretServiceKeychainBackend>());
+    const auto signOut = qScopeGuard([&] { keychain.clearAll(); });
+    {
+        APIClient client(ServiceConfig{url, url, std::nullopt}, keychain);
+        const QString email = QStringLiteral("studio@example.test");
+        waitForTask(client.requestOTP(email));
+        waitForTask(client.verifyOTP(email, QString::fromStdString(service.waitForOtp(email.toStdString()))));
+        waitForTask(client.registerDevice(QStringLiteral("desk")));
+    }
+    finishOnboarding();
+
+    // Ten minutes on a site a synced rule gives a project: one block to send.
+    ASSERT_EQ(test::daxoctl({QStringLiteral("sync")}, {}, environment).exitCode, 0);
+    QByteArray day;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (int s = 0; s <= 600; s += 5)
+        day += QJsonDocument(QJsonObject{{"at", start.addSecs(s).toString(Qt::ISODate)},
+                                         {"status", "tracking"},
+                                         {"appName", "Firefox"},
+                                         {"title", "Plans"},
+                                         {"url", "https://harbor.example/plans"}})
+                   .toJson(QJsonDocument::Compact)
+            + '\n';
+    QFile recording(home.filePath(QStringLiteral("day.jsonl")));
+    ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+    recording.write(day);
+    recording.close();
+    const test::DaxoctlRun replay =
+        test::daxoctl({QStringLiteral("replay"), recording.fileName(), QStringLiteral("--close")}, {}, environment);
+    ASSERT_EQ(replay.exitCode, 0) << replay.err.toStdString();
+
+    // The application's own first upload fails, so only the one asked for sends the block.
+    service.failNext("/ledger/activity-blocks/", 503, "busy");
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return service.requestCount("/ledger/activity-blocks/") == 1; }, 20000));
+    const long rulesFetched = service.requestCount("/ledger/matcher-rules/");
+    ASSERT_GE(rulesFetched, 1);
+
+    // A call that meets an attempt still running is dropped by the
+    // application, so it is asked until it has done it.
+    test::DaxoctlRun upload;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            upload = test::daxoctl({QStringLiteral("upload")}, {}, environment);
+            if (upload.exitCode != 0 || service.ledgerCounts().rows > 0)
+                return true;
+            QTest::qWait(500);
+            return false;
+        },
+        20000));
+    EXPECT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(upload.out, QStringLiteral("Asked DAXO Activity to upload the waiting blocks now; "
+                                         "Settings › General shows how it went.\n"));
+    EXPECT_EQ(service.ledgerCounts().rows, 1);
+
+    test::DaxoctlRun sync;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            sync = test::daxoctl({QStringLiteral("sync")}, {}, environment);
+            if (sync.exitCode != 0 || service.requestCount("/ledger/matcher-rules/") > rulesFetched)
+                return true;
+            QTest::qWait(500);
+            return false;
+        },
+        20000));
+    EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
+    EXPECT_TRUE(sync.out.startsWith(QStringLiteral("Asked DAXO Activity to sync now"))) << sync.out.toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(ActivityDesktopTest, SigtermEndsItWithinSevenSeconds)

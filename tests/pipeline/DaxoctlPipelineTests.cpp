@@ -189,11 +189,18 @@ TEST_F(DaxoctlPipeline, OneWriterAtATimeWhileReadersGoOn)
         const auto app = WriterLock::tryAcquire(db, WriterLock::applicationHolder);
         ASSERT_TRUE(app);
         for (const QStringList& args : {QStringList{"replay", file("day.jsonl")},
-                                        QStringList{"assign", "Firefox|weather.example", "--ignore"},
-                                        QStringList{"sync"}}) {
+                                        QStringList{"assign", "Firefox|weather.example", "--ignore"}}) {
             const test::DaxoctlRun run = daxoctl(args + dbArgs());
             EXPECT_EQ(run.exitCode, 1) << args.join(u' ').toStdString();
             EXPECT_EQ(run.err, QStringLiteral("DAXO Activity is running; quit it or use its panel\n"));
+        }
+        // sync and upload ask the application, which here is not on the bus.
+        for (const QString& command : {QStringLiteral("sync"), QStringLiteral("upload")}) {
+            const test::DaxoctlRun run = daxoctl(QStringList{command} + dbArgs());
+            EXPECT_EQ(run.exitCode, 1) << command.toStdString();
+            EXPECT_EQ(run.err, QStringLiteral("DAXO Activity is running but cannot be reached over the session bus; "
+                                              "use %1 now in its Settings › General\n")
+                                   .arg(command == QLatin1String("sync") ? "Sync" : "Upload"));
         }
         EXPECT_EQ(today().exitCode, 0);
     }

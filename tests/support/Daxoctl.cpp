@@ -4,9 +4,11 @@
 
 namespace daxo::test {
 
-DaxoctlRun runDaxoctl(const QString& program, const QStringList& args, const QByteArray& input)
+DaxoctlRun runDaxoctl(const QString& program, const QStringList& args, const QByteArray& input,
+                      const QProcessEnvironment& environment)
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(program, args);
     p.write(input);
     p.closeWriteChannel();

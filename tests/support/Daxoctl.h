@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,15 +18,17 @@ struct DaxoctlRun {
 
 // The program's path comes from the DAXO_DAXOCTL definition that
 // daxo_test_uses_daxoctl() gives a test program.
-DaxoctlRun runDaxoctl(const QString& program, const QStringList& args, const QByteArray& input = {});
+DaxoctlRun runDaxoctl(const QString& program, const QStringList& args, const QByteArray& input = {},
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace daxo::test
 
 #ifdef DAXO_DAXOCTL
 namespace daxo::test {
-inline DaxoctlRun daxoctl(const QStringList& args, const QByteArray& input = {})
+inline DaxoctlRun daxoctl(const QStringList& args, const QByteArray& input = {},
+                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    return runDaxoctl(QStringLiteral(DAXO_DAXOCTL), args, input);
+    return runDaxoctl(QStringLiteral(DAXO_DAXOCTL), args, input, environment);
 }
 } // namespace daxo::test
 #endif

@@ -36,6 +36,15 @@ QVariant call(const QString& objectInterface, const QString& method, const QVari
     return reply.arguments().value(0);
 }
 
+void ask(const QString& method, const QString& byHand)
+{
+    if (!running(QDBusConnection::sessionBus()))
+        throw Failure(QStringLiteral("DAXO Activity is running but cannot be reached over the session bus; use %1")
+                          .arg(byHand)
+                          .toStdString());
+    call(interfaceName, method);
+}
+
 void tellCredentialsChanged()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

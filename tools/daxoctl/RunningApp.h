@@ -17,6 +17,11 @@ using daxo::activityBus::interfaceName;
 // bus's error.
 QVariant call(const QString& objectInterface, const QString& method, const QVariantList& arguments = {});
 
+// Asks the running application, which holds the database, to run `method`
+// (one without arguments). When it cannot be reached over the bus, exit 1
+// pointing to `byHand`, where the user can do the same in its windows.
+void ask(const QString& method, const QString& byHand);
+
 // A running application reads the credentials again (after login or logout);
 // nothing happens when none runs.
 void tellCredentialsChanged();

@@ -28,17 +28,24 @@ QString projectLabel(const daxo::Pipeline& pipeline, const daxo::ProjectTotal& t
 
 } // namespace
 
-daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
+std::optional<daxo::WriterLock> writerLockUnlessRunning(const QString& databasePath, const QString& command)
 {
     QString heldBy, openError;
     if (auto lock = daxo::WriterLock::tryAcquire(databasePath, QStringLiteral("daxoctl ") + command, &heldBy, &openError))
-        return std::move(*lock);
+        return lock;
     if (!openError.isEmpty())
         throw Failure(QStringLiteral("cannot open %1: %2")
                           .arg(daxo::WriterLock::lockPath(databasePath), openError)
                           .toStdString());
     if (heldBy.startsWith(QStringLiteral("daxoctl")))
         throw Failure(QStringLiteral("another %1 is writing to this database; wait until it ends").arg(heldBy).toStdString());
+    return std::nullopt;
+}
+
+daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
+{
+    if (auto lock = writerLockUnlessRunning(databasePath, command))
+        return std::move(*lock);
     throw Failure("DAXO Activity is running; quit it or use its panel");
 }
 

@@ -14,6 +14,9 @@ namespace daxoctl {
 // The one writer of the database at `databasePath`, taken for `command`; exit 1
 // naming the holder when the application or another daxoctl has it.
 daxo::WriterLock writerLock(const QString& databasePath, const QString& command);
+// The same, but absent when the running application holds it: the command
+// then asks the application to do the work instead.
+std::optional<daxo::WriterLock> writerLockUnlessRunning(const QString& databasePath, const QString& command);
 
 // The application's pipeline over the database, on a desktop that reports
 // nothing by itself: samples, statuses and events are handed in by the caller.

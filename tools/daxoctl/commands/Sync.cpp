@@ -1,7 +1,9 @@
 // daxoctl sync [--db PATH]: one full sync as the application runs it: the
 // projects, contacts, companies and rules go through the pipeline into the
 // database's cache, and the unmatched work of the last 14 days is matched again.
+// While the application runs on that database, it is asked to sync instead.
 #include "PipelineCommand.h"
+#include "RunningApp.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
 
@@ -16,7 +18,14 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
-    const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("sync"));
+    const auto lock = daxoctl::writerLockUnlessRunning(path, QStringLiteral("sync"));
+    if (!lock) {
+        daxoctl::runningApp::ask(QStringLiteral("SyncNow"), QStringLiteral("Sync now in its Settings › General"));
+        // The application syncs for other programs at most once a minute.
+        daxoctl::out(QStringLiteral("Asked DAXO Activity to sync now (it does so at most once a minute, and not "
+                                    "while a sync runs); Settings › General shows how it went."));
+        return 0;
+    }
     daxo::Keychain& keychain = daxoctl::signedInKeychain(context);
 
     const auto store = daxoctl::openStore(path);
@@ -39,6 +48,6 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 
 const daxoctl::Registration reg{{QStringLiteral("sync"), QStringLiteral("[--db PATH]"), run,
         QStringLiteral("Fetches projects, contacts, companies and rules into the local database and matches the "
-                       "unmatched work of the last 14 days again.")}};
+                       "unmatched work of the last 14 days again; while DAXO Activity runs, asks it to.")}};
 
 } // namespace

@@ -1,6 +1,8 @@
 // daxoctl upload [--db PATH]: one forced upload of the blocks waiting in the
-// database, as the application's "Upload now" does.
+// database, as the application's "Upload now" does; while the application
+// runs on that database, it is asked to upload instead.
 #include "PipelineCommand.h"
+#include "RunningApp.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
 
@@ -15,7 +17,13 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto db = args.option(QStringLiteral("--db"));
     args.expectNoMore();
     const QString path = daxoctl::databasePath(db);
-    const daxo::WriterLock lock = daxoctl::writerLock(path, QStringLiteral("upload"));
+    const auto lock = daxoctl::writerLockUnlessRunning(path, QStringLiteral("upload"));
+    if (!lock) {
+        daxoctl::runningApp::ask(QStringLiteral("UploadNow"), QStringLiteral("Upload now in its Settings › General"));
+        daxoctl::out(QStringLiteral("Asked DAXO Activity to upload the waiting blocks now; "
+                                    "Settings › General shows how it went."));
+        return 0;
+    }
     daxo::Keychain& keychain = daxoctl::signedInKeychain(context);
     if (!keychain.get(daxo::Keychain::Key::deviceUuid))
         throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
@@ -39,6 +47,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 }
 
 const daxoctl::Registration reg{{QStringLiteral("upload"), QStringLiteral("[--db PATH]"), run,
-        QStringLiteral("Sends up to 500 waiting activity blocks to the service now and says what it accepted.")}};
+        QStringLiteral("Sends up to 500 waiting activity blocks to the service now and says what it accepted; "
+                       "while DAXO Activity runs, asks it to.")}};
 
 } // namespace
