@@ -1,5 +1,6 @@
 #include "backend/APIClient.h"
 
+#include "backend/NetworkFailure.h"
 #include "backend/RetryAfter.h"
 #include "backend/ServiceText.h"
 #include "common/Uuid.h"
@@ -26,7 +27,7 @@ const int maxBlocksPerUpload = 500;
 
 QString cancelledText()
 {
-    return QStringLiteral("The request was cancelled.");
+    return networkFailure::text(QNetworkReply::OperationCanceledError);
 }
 
 // The vocabulary's lists are read this many rows a page, at most this many
@@ -199,6 +200,8 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
         throw APIError::transport(cancelledText());
     if (!m_trusted.problem.isEmpty())
         throw APIError::transport(m_trusted.problem);
+    if (networkFailure::neverResolves(request.url().host()))
+        throw APIError::transport(networkFailure::text(QNetworkReply::HostNotFoundError));
     QNetworkReply* reply = m_network->sendCustomRequest(request, method, body);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
@@ -258,7 +261,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
     deadline.stop();
 
     if (cut == Cut::timedOut)
-        throw APIError::transport(QStringLiteral("The request timed out."));
+        throw APIError::transport(networkFailure::text(QNetworkReply::TimeoutError));
     if (cut == Cut::closed)
         throw APIError::transport(cancelledText());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -268,12 +271,8 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
         throw APIError::decoding(QStringLiteral("the response is larger than %1 MB").arg(maxResponseBytes >> 20));
     }
     const QNetworkReply::NetworkError error = reply->error();
-    // Connection, TLS, proxy and protocol failures, also after a status line.
-    const bool transportFailure = (error >= QNetworkReply::ConnectionRefusedError && error < QNetworkReply::ContentAccessDenied)
-        || (error >= QNetworkReply::ProtocolUnknownError && error < QNetworkReply::InternalServerError)
-        || (error != QNetworkReply::NoError && !status.isValid());
-    if (transportFailure)
-        throw APIError::transport(reply->errorString());
+    if (networkFailure::isTransport(error, status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt))
+        throw APIError::transport(networkFailure::text(error));
     received.append(reply->readAll());
     co_return Response{status.isValid() ? status.toInt() : 0, received, reply->rawHeader("Retry-After")};
 }

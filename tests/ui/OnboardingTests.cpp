@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -196,6 +197,41 @@ TEST_F(OnboardingTest, AFailedRequestShowsTheServiceErrorAndClearsBusy)
     ASSERT_TRUE(test::eventually([&] { return !window->controller().isBusy(); }));
     EXPECT_EQ(window->controller().error(), QStringLiteral("HTTP 503: down for maintenance"));
     EXPECT_FALSE(window->controller().isSent());
+}
+
+TEST_F(OnboardingTest, SignInFailuresReadAsTheServiceAnswerOrTheNetworkFailureWithoutTheAddress)
+{
+    // A loopback port nothing listens on.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    const struct {
+        int status;          // answered by the service; 0 for the addresses below
+        QString url;         // another service address, or empty
+        QString shown;
+    } cases[] = {
+        {400, {}, QStringLiteral(R"(HTTP 400: {"detail":"Enter a valid email address."})")},
+        {401, {}, QStringLiteral(R"(HTTP 401: {"detail":"Enter a valid email address."})")},
+        {500, {}, QStringLiteral(R"(HTTP 500: {"detail":"Enter a valid email address."})")},
+        {0, QStringLiteral("https://daxo.invalid"), QStringLiteral("A server with the specified hostname could not be found.")},
+        {0, refusedUrl, QStringLiteral("Could not connect to the server.")},
+    };
+    for (const auto& c : cases) {
+        if (c.status)
+            service->failNext("/auth/generate-otp", c.status, R"({"detail":"Enter a valid email address."})");
+        else
+            api = std::make_unique<APIClient>(ServiceConfig{c.url, c.url, std::nullopt}, *keychain);
+        auto window = makeWindow();
+        auto* step = qobject_cast<SignInStep*>(window->currentStep());
+        step->emailField()->setText(freshEmail());
+        test::button(window.get(), QStringLiteral("Send code"))->click();
+        ASSERT_TRUE(test::eventually([&] { return !window->controller().isBusy(); })) << c.shown.toStdString();
+        EXPECT_EQ(window->controller().error(), c.shown);
+        EXPECT_TRUE(test::findNamed<QLabel>(window.get(), c.shown)) << c.shown.toStdString();
+        EXPECT_FALSE(window->controller().isSent());
+    }
 }
 
 TEST_F(OnboardingTest, PrefillsTheStoredAddressAndResumesAtPrivacyWhenSignedIn)
