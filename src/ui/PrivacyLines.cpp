@@ -11,7 +11,9 @@ const QStringList& privacyLines()
                        "match to one of your projects is sent, as a project, an app name, a duration, and the "
                        "words that matched."),
         QStringLiteral("Studio admins see the hours you accept, never your activity."),
-        QStringLiteral("Pause any time. Delete everything any time. Revoke this device from Settings › Time."),
+        // The web application's page and this computer's own tab both revoke it.
+        QStringLiteral("Pause any time. Delete everything any time. Revoke this device in the Devices tab of DAXO "
+                       "Settings, or under Settings › Time in the DAXO web app."),
     };
     return lines;
 }

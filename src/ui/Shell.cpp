@@ -9,6 +9,7 @@
 #include "services/UpdateChecker.h"
 #include "services/Uploader.h"
 #include "ui/MessageBoxPrompts.h"
+#include "ui/WebPages.h"
 #include "ui/Widgets.h"
 #include "ui/panel/AssignSheet.h"
 #include "ui/panel/PanelView.h"
@@ -153,12 +154,7 @@ void Shell::openWindow(const QString& id)
 
 void Shell::openTime()
 {
-    QUrl url = m_state.api().webUrl();
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + QStringLiteral("time"));
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(webPages::time(m_state.api().webUrl()));
 }
 
 void Shell::showAccessibilityHelp()

@@ -16,7 +16,7 @@ const QHash<QString, QString>& table()
         {QStringLiteral("DAXO now sits in your menu bar. Tonight it drafts the hours it saw you work, "
                         "and you review them at %1/time. Nothing is billed until you accept it."),
          QStringLiteral("DAXO now sits in your system tray. Tonight it drafts the hours it saw you work, "
-                        "and you review them at %1/time. Nothing is billed until you accept it.")},
+                        "and you review them at %1. Nothing is billed until you accept it.")},
         {QStringLiteral("Removes every session, block, synced project name and rule from this Mac, forgets "
                         "the sign-in, and resets settings. Nothing already accepted at /time is affected."),
          QStringLiteral("Removes every session, block, synced project name and rule from this computer, "

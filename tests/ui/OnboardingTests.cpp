@@ -6,6 +6,7 @@
 #include "common/Scheduler.h"
 #include "support/SeededService.h"
 #include "ui/AppToggles.h"
+#include "ui/WebPages.h"
 #include "ui/onboarding/AccessibilityStep.h"
 #include "ui/onboarding/AppsStep.h"
 #include "ui/onboarding/DoneStep.h"
@@ -268,6 +269,39 @@ TEST_F(OnboardingTest, StepsOnlyMoveForwardToStartTracking)
     EXPECT_TRUE(QFile::exists(settings.loginEntryPath()));
     EXPECT_EQ(host.finishes, 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(WebPages, TheTimePageIsTypedAsTheUserWouldWithItsPortAndBase)
+{
+    const struct {
+        const char* web;
+        const char* typed;
+    } cases[] = {
+        {"https://app.daxo.example", "app.daxo.example/time"},
+        {"http://127.0.0.1:8765", "127.0.0.1:8765/time"},
+        {"https://ann:secret@studio.example:8443/daxo", "studio.example:8443/daxo/time"},
+        {"https://studio.example/daxo/", "studio.example/daxo/time"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webPages::typed(webPages::time(QUrl(QString::fromLatin1(c.web)))), QString::fromLatin1(c.typed));
+}
+
+TEST_F(OnboardingTest, TheLastStepNamesTheTimePageAndThePrivacyStepBothPlacesThatRevokeTheDevice)
+{
+    host.signedIn = true;
+    auto window = makeWindow();
+    const auto shows = [&](const QString& words) {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(),
+                           [&](const QLabel* label) { return label->isVisible() && label->text().contains(words); });
+    };
+    EXPECT_TRUE(shows(QStringLiteral("Revoke this device in the Devices tab of DAXO Settings, or under Settings › "
+                                     "Time in the DAXO web app.")));
+    for (int i = 0; i < 3; ++i)
+        window->controller().next();
+    const QUrl web(QString::fromStdString(service->url()));
+    ASSERT_NE(web.port(), -1);
+    EXPECT_TRUE(shows(QStringLiteral("you review them at 127.0.0.1:%1/time.").arg(web.port())));
 }
 
 TEST_F(OnboardingTest, StartTrackingWithTheLoginSwitchOffLeavesTheLoginItemAsItWas)

@@ -11,13 +11,13 @@
 
 namespace daxo::ui {
 
-DoneStep::DoneStep(const QString& webHost, QWidget* parent) : QWidget(parent)
+DoneStep::DoneStep(const QString& timePage, QWidget* parent) : QWidget(parent)
 {
     auto* column = stepColumn(this, QStringLiteral("You're set"));
     column->addWidget(textLabel(said(QStringLiteral("DAXO now sits in your menu bar. Tonight it drafts the hours it "
                                                     "saw you work, and you review them at %1/time. Nothing is "
                                                     "billed until you accept it."))
-                                    .arg(webHost),
+                                    .arg(timePage),
                                 TextStyle::body, Tone::secondary, this));
     m_launch = switchBox(QStringLiteral("Launch DAXO at login"), this);
     m_launch->setChecked(true);

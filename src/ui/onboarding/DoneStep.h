@@ -10,7 +10,8 @@ namespace daxo::ui {
 class DoneStep : public QWidget {
     Q_OBJECT
 public:
-    explicit DoneStep(const QString& webHost, QWidget* parent = nullptr);
+    // `timePage`: where hours are reviewed, as the user would type it.
+    explicit DoneStep(const QString& timePage, QWidget* parent = nullptr);
 
     QCheckBox* launchSwitch() const { return m_launch; }
 

@@ -2,6 +2,7 @@
 
 #include "backend/APIClient.h"
 #include "backend/Keychain.h"
+#include "ui/WebPages.h"
 #include "ui/onboarding/AccessibilityStep.h"
 #include "ui/onboarding/AppsStep.h"
 #include "ui/onboarding/DoneStep.h"
@@ -42,7 +43,7 @@ OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent
     auto* privacy = new PrivacyStep;
     auto* accessibility = new AccessibilityStep(parts.accessibility, parts.scheduler, parts.browsers);
     auto* apps = new AppsStep(parts.settings);
-    auto* done = new DoneStep(webHost);
+    auto* done = new DoneStep(webPages::typed(webPages::time(parts.api.webUrl())));
     // In the order of the steps.
     m_steps->addWidget(new SignInStep(*m_flow, parts.keychain.get(Keychain::Key::email).value_or(QString()), webHost));
     m_steps->addWidget(privacy);
