@@ -1,5 +1,7 @@
 #include "pipeline/Pipeline.h"
 
+#include "pipeline/DailyHours.h"
+
 #include "backend/APIClient.h"
 #include "common/Uuid.h"
 #include "pipeline/Format.h"
@@ -260,22 +262,16 @@ void Pipeline::refresh()
     const QDateTime now = m_clock.now();
     // In UTC: every block's start is compared with it, and a comparison with a
     // local time asks the C library for the time zone each time.
-    const QDateTime dayStart = now.toLocalTime().date().startOfDay().toUTC();
+    const QDateTime dayStart = daily::firstDayStart(now, 1);
     const std::optional<Session> running = matchedRunningSession(now);
-    const bool counted =
-        running && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
     QList<ActivityBlock> blocks;
     try {
-        // The running session may join a block that began before midnight.
-        blocks = m_store.blocksMeeting(counted ? std::min(dayStart, processing::foldWindow(*running).first) : dayStart,
-                                       now);
+        blocks = countedBlocks(dayStart, now, running);
     } catch (const std::exception& e) {
         scheduleRefresh(std::nullopt, now);
         fail(e);
         return;
     }
-    if (counted)
-        blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
     publish(m_todayByProject, summary::projectTotals(blocks, dayStart, now, m_matcher.vocabulary()),
             &Pipeline::todayByProjectChanged);
     scheduleRefresh(running, now);
@@ -290,6 +286,34 @@ void Pipeline::refresh()
     QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
     publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
     publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
+}
+
+std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
+{
+    const QDateTime now = m_clock.now();
+    const QDateTime from = daily::firstDayStart(now, count);
+    try {
+        const QList<ActivityBlock> blocks = countedBlocks(from, now, matchedRunningSession(now));
+        // A session that began the evening before counts for its part of the first day.
+        const QList<Session> sessions = m_store.unattributedSessions(addSeconds(from, -daily::longestSessionSeconds));
+        return daily::hours(blocks, sessions, now, count, m_matcher.vocabulary());
+    } catch (const std::exception& e) {
+        fail(e);
+        return std::nullopt;
+    }
+}
+
+QList<ActivityBlock> Pipeline::countedBlocks(const QDateTime& from, const QDateTime& now,
+                                             const std::optional<Session>& running) const
+{
+    const bool counted =
+        running && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
+    // The running session may join a block that began before from.
+    QList<ActivityBlock> blocks =
+        m_store.blocksMeeting(counted ? std::min(from, processing::foldWindow(*running).first) : from, now);
+    if (counted)
+        blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
+    return blocks;
 }
 
 void Pipeline::rematchUnattributed()

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/Scheduler.h"
 #include "matching/Matcher.h"
+#include "pipeline/DailyHours.h"
 #include "pipeline/PipelinePlatform.h"
 #include "pipeline/Processing.h"
 #include "pipeline/Summary.h"
@@ -95,6 +96,10 @@ public:
     void followApplication();
     // Matches the unmatched, not ignored sessions of the last 14 days again.
     void rematchUnattributed();
+    // Hours per project and unattributed of the last `count` days, today's
+    // as the summary counts them (the running session included). Absent when
+    // the database cannot be read; lastError says why.
+    std::optional<QList<DayHours>> hoursByDay(int count);
 
     // The rule assign would make for this evidence.
     static std::pair<MatcherRule::Kind, QString> rule(const MatchInput& input);
@@ -131,6 +136,10 @@ private:
     // The running session to now with its match, when it has a project: the
     // builder's open one, else the one followed.
     std::optional<Session> matchedRunningSession(const QDateTime& now) const;
+    // The blocks meeting [from, now], with the running session folded in
+    // once it counts; never written. Throws when the database fails.
+    QList<ActivityBlock> countedBlocks(const QDateTime& from, const QDateTime& now,
+                                       const std::optional<Session>& running) const;
     // Arms the refresh for when the running session's project shows its next
     // minute, or a minute from now.
     void scheduleRefresh(const std::optional<Session>& running, const QDateTime& now);

@@ -1,4 +1,5 @@
 #include "common/Clock.h"
+#include "common/Csv.h"
 #include "common/Iso.h"
 #include "common/Rounding.h"
 #include "common/Url.h"
@@ -186,4 +187,21 @@ TEST(Clock, ManualClockMovesOnlyWhenTold)
     clock.advance(2.5);
     EXPECT_EQ(clock.now().toMSecsSinceEpoch(), 1002500);
     EXPECT_DOUBLE_EQ(secondsBetween(QDateTime::fromSecsSinceEpoch(1000, Qt::UTC), clock.now()), 2.5);
+}
+
+TEST(Csv, QuotesOnlyFieldsThatNeedItAndDoublesQuotes)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rlf", "\"cr\rlf\""},
+        {" padded", "\" padded\""},
+        {"naïve – ok", "naïve – ok"},
+    };
+    for (const auto& [text, written] : cases)
+        EXPECT_EQ(csv::field(text), written) << text.toStdString();
+    EXPECT_EQ(csv::line({"a", "b,c", ""}), "a,\"b,c\",");
 }

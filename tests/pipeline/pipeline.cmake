@@ -2,3 +2,8 @@
 if(TARGET pipeline_PipelineTests)
   target_link_libraries(pipeline_PipelineTests PRIVATE SQLite::SQLite3)
 endif()
+
+# Hours of the last days, also as daxoctl report prints them.
+if(TARGET pipeline_WeekTests)
+  daxo_test_uses_daxoctl(pipeline_WeekTests)
+endif()

@@ -1,5 +1,6 @@
 #include "PipelineCommand.h"
 
+#include "Context.h"
 #include "StoreCommand.h"
 #include "pipeline/Format.h"
 #include "storage/SettingsModel.h"
@@ -57,6 +58,16 @@ std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient
     platform.homeDirectory = QDir::homePath();
     return std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; }, std::move(platform), clock,
                                             scheduler);
+}
+
+PipelineReader::PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock)
+    : m_store(openStore(databasePath))
+    , m_keychain(std::make_unique<daxo::MemoryKeychainBackend>())
+    , m_api(daxo::ServiceConfig::fromEnvironment(), m_keychain)
+    , m_pipeline(makePipeline(*m_store, m_api, context.settings(), clock, m_scheduler))
+{
+    if (daxo::WriterLock::holder(databasePath) == daxo::WriterLock::applicationHolder)
+        m_pipeline->followApplication();
 }
 
 QDateTime nowOption(const std::optional<QString>& text)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Command.h"
+#include "backend/APIClient.h"
+#include "backend/Keychain.h"
 #include "pipeline/Pipeline.h"
 #include "storage/WriterLock.h"
 
@@ -22,6 +24,21 @@ std::optional<daxo::WriterLock> writerLockUnlessRunning(const QString& databaseP
 // nothing by itself: samples, statuses and events are handed in by the caller.
 std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
                                              const daxo::Clock& clock, daxo::Scheduler& scheduler);
+
+// The application's pipeline reading the database at a path, as its panel
+// counts: while the application runs, its open session counts too.
+class PipelineReader {
+public:
+    PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock);
+    daxo::Pipeline& pipeline() { return *m_pipeline; }
+
+private:
+    std::unique_ptr<daxo::Store> m_store;
+    daxo::Keychain m_keychain;
+    daxo::APIClient m_api;
+    daxo::ManualScheduler m_scheduler;
+    std::unique_ptr<daxo::Pipeline> m_pipeline;
+};
 
 // --now, else the present moment.
 QDateTime nowOption(const std::optional<QString>& text);
