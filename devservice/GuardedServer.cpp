@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -332,6 +333,11 @@ void GuardedServer::closeAfterAnswer()
 
 bool GuardedServer::process_and_close_socket(socket_t sock)
 {
+    // An answer goes out in more than one write; waiting for the client's
+    // delayed acknowledgement before the next held every answer on a kept
+    // connection for 40 ms.
+    const int on = 1;
+    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     Connection connection(sock, limits_);
     bool ok = !tls_ || connection.acceptTls(tls_);
     bool cutShort = false;
