@@ -105,6 +105,17 @@ void ForcedFlushOf500Blocks(benchmark::State& state)
 }
 BENCHMARK(ForcedFlushOf500Blocks)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 
+// The share of the sync that is fetching: every page of the three lists.
+void FetchVocabularyOfALargeStudio(benchmark::State& state)
+{
+    Service service(studio(2000, 2000, 2000, 0));
+    for (auto _ : state) {
+        const Vocabulary vocabulary = waitForTask(service.api->fetchVocabulary());
+        state.counters["projects"] = double(vocabulary.projects.size());
+    }
+}
+BENCHMARK(FetchVocabularyOfALargeStudio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+
 void SyncAllOfALargeStudio(benchmark::State& state)
 {
     Service service(studio(2000, 2000, 2000, 500));
