@@ -24,6 +24,7 @@ public:
     // Identifiers, titles and sizes of the application's windows.
     static inline const QString onboarding = QStringLiteral("onboarding");
     static inline const QString settings = QStringLiteral("settings");
+    static inline const QString week = QStringLiteral("week");
 
     using QObject::QObject;
     ~WindowManager() override;

@@ -7,6 +7,7 @@
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/week/WeekWindow.h"
 
 namespace daxo::ui {
 
@@ -39,6 +40,8 @@ SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningAppli
     m_windows.registerWindow(WindowManager::settings, SettingsWindow::title, SettingsWindow::size, [this] {
         return new SettingsWindow(m_state, m_windows, m_running, m_confirmation);
     });
+    m_windows.registerWindow(WindowManager::week, WeekWindow::title, WeekWindow::size,
+                             [this] { return new WeekWindow(m_state.pipeline()); });
 }
 
 SetupWindows::~SetupWindows() = default;

@@ -13,7 +13,7 @@ namespace ui {
 class Confirmation;
 class OnboardingHost;
 
-// The onboarding and settings windows, registered with the window manager
+// The onboarding, settings and week windows, registered with the window manager
 // under their identifiers, with what they need for the life of the process.
 class SetupWindows {
 public:

@@ -72,6 +72,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     PanelView* view = m_panel->view();
     connect(view, &PanelView::finishSetupRequested, this, [this] { openWindow(WindowManager::onboarding); });
     connect(view, &PanelView::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
+    connect(view, &PanelView::weekRequested, this, [this] { openWindow(WindowManager::week); });
     connect(view, &PanelView::accessibilityHelpRequested, this, &Shell::showAccessibilityHelp);
     BrowserSetup& browsers = m_state.pipeline().browsers();
     connect(view, &PanelView::browserSetupRequested, &browsers, &BrowserSetup::setUp);
@@ -92,6 +93,7 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     connect(tray, &TrayIcon::resumeRequested, &m_state, &AppState::resume);
     connect(tray, &TrayIcon::openTimeRequested, this, &Shell::openTime);
     connect(tray, &TrayIcon::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
+    connect(tray, &TrayIcon::weekRequested, this, [this] { openWindow(WindowManager::week); });
     connect(tray, &TrayIcon::updateCheckRequested, this, &Shell::checkForUpdates);
     connect(tray, &TrayIcon::quitRequested, this, &Shell::terminate);
 

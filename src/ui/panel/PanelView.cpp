@@ -284,6 +284,7 @@ QWidget* PanelView::actions()
         layout->addWidget(pause);
     }
     const std::tuple<const char*, const char*, void (PanelView::*)()> rows[] = {
+        {"This week", "chart.bar", &PanelView::weekRequested},
         {"Open DAXO \u203A Time", "arrow.up.right.square", &PanelView::openTimeRequested},
         {"Settings\u2026", "gearshape", &PanelView::settingsRequested},
         {"Check for Updates\u2026", "arrow.triangle.2.circlepath", &PanelView::updateCheckRequested},

@@ -32,6 +32,7 @@ Q_SIGNALS:
     void pauseRequested(daxo::PauseChoice choice);
     void resumeRequested();
     void openTimeRequested();
+    void weekRequested();
     void settingsRequested();
     void updateCheckRequested();
     void quitRequested();

@@ -91,6 +91,7 @@ void TrayIcon::buildMenu(bool paused)
             pause->addAction(QString::fromUtf8(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
     }
     m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("This week"), this, &TrayIcon::weekRequested);
     m_menu->addAction(QStringLiteral("Open DAXO \u203A Time"), this, &TrayIcon::openTimeRequested);
     m_menu->addAction(QStringLiteral("Settings\u2026"), this, &TrayIcon::settingsRequested);
     m_menu->addAction(QStringLiteral("Check for Updates\u2026"), this, &TrayIcon::updateCheckRequested);

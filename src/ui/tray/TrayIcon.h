@@ -36,6 +36,7 @@ Q_SIGNALS:
     void pauseRequested(daxo::PauseChoice choice);
     void resumeRequested();
     void openTimeRequested();
+    void weekRequested();
     void settingsRequested();
     void updateCheckRequested();
     void quitRequested();
