@@ -18,6 +18,9 @@ constexpr int axisWidth = 32;   // the hour labels
 constexpr int labelHeight = 20; // the day labels
 constexpr int top = 8;
 
+// Hours between two lines of the scale: a line every hour, or every few on a long one.
+int hourStep(int hours) { return hours <= 6 ? 1 : hours <= 12 ? 2 : 4; }
+
 } // namespace
 
 WeekChart::WeekChart(QWidget* parent) : QWidget(parent)
@@ -51,7 +54,8 @@ int WeekChart::scaleHours() const
     double longest = 0;
     for (double seconds : m_content.dayTotals)
         longest = std::max(longest, seconds);
-    return std::max(1, int(std::ceil(longest / 3600)));
+    const int step = hourStep(int(std::ceil(longest / 3600)));
+    return std::max(1, int(std::ceil(longest / 3600 / step))) * step;
 }
 
 QList<WeekChart::Stretch> WeekChart::stretches() const
@@ -109,8 +113,7 @@ void WeekChart::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = plotArea();
     const int hours = scaleHours();
-    // A line every hour, or every few on a long scale; labelled on the left.
-    const int step = hours <= 6 ? 1 : hours <= 12 ? 2 : 4;
+    const int step = hourStep(hours);
     QColor grid = palette().color(QPalette::Mid);
     grid.setAlpha(90);
     painter.setFont(font());

@@ -88,7 +88,6 @@ WeekWindow::WeekWindow(Pipeline& pipeline, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->setAlternatingRowColors(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(m_table, 2);
 
     connect(m_week, &QAbstractButton::clicked, this, [this] { setDays(7); });

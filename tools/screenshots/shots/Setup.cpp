@@ -1,4 +1,4 @@
-// The first-run steps and the settings tabs, over an application state with
+// The first-run steps, the settings tabs and the week, over an application state with
 // sample settings, signed in to an address that is never reached.
 #include "Shot.h"
 
@@ -15,6 +15,7 @@
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/week/WeekWindow.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -75,6 +76,51 @@ void seedRules(const QString& databasePath)
     store.setValue(toJson(rules), QStringLiteral("rules"));
 }
 
+// A week of work before now: hours of the two projects and some work no
+// project claimed, each day.
+void seedWeek(const QString& databasePath)
+{
+    struct Day {
+        double harbor, hartley, unattributed;   // hours
+    };
+    const Day days[] = {{3, 2.5, 0.5}, {1.5, 4, 0.25}, {0, 5.5, 0.75}, {4, 1, 0.5},
+                        {2, 2, 1}, {0, 0, 0}, {2.5, 1.5, 0.4}};
+    Store store(databasePath);
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 7; ++i) {
+        const QDate date = today.addDays(i - 6);
+        const auto at = [&](double hour) {
+            return QDateTime(date, QTime(9, 0)).addSecs(qint64(hour * 3600)).toUTC();
+        };
+        const auto block = [&](const char* folder, const char* app, double from, double hours) {
+            ActivityBlock b;
+            b.clientBlockId = QStringLiteral("%1-%2-%3").arg(QString::fromUtf8(folder)).arg(i).arg(from);
+            b.startedAt = at(from);
+            b.endedAt = at(from + hours);
+            b.appName = QString::fromUtf8(app);
+            b.appCategory = QStringLiteral("design");
+            b.folderUuid = QString::fromUtf8(folder);
+            b.confidence = 0.9;
+            b.coveredSeconds = hours * 3600;
+            store.upsert(b);
+        };
+        if (days[i].harbor > 0)
+            block("p-harbor", "Inkscape", 0, days[i].harbor);
+        if (days[i].hartley > 0)
+            block("p-hartley", "LibreOffice Draw", days[i].harbor + 1, days[i].hartley);
+        if (days[i].unattributed > 0) {
+            Session s;
+            s.id = QStringLiteral("S-%1").arg(i);
+            s.appName = QStringLiteral("Firefox");
+            s.title = QStringLiteral("Pinterest");
+            s.url = QStringLiteral("https://www.pinterest.com/");
+            s.startedAt = at(8);
+            s.endedAt = at(8 + days[i].unattributed);
+            store.insert(s);
+        }
+    }
+}
+
 // Built on first use, once the application object exists, and kept.
 struct Sample {
     QTemporaryDir dir;
@@ -92,6 +138,7 @@ struct Sample {
         SettingsModel(options.settingsPath, options.loginItem, SystemClock::instance()).setOnboardingComplete(true);
         options.databasePath = dir.filePath(QStringLiteral("activity.sqlite"));
         seedRules(*options.databasePath);
+        seedWeek(*options.databasePath);
         options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
                            std::nullopt};
         auto keychain = std::make_unique<MemoryKeychainBackend>();
@@ -129,6 +176,15 @@ QWidget* settingsTab(int index)
     return window;
 }
 
+QWidget* week(int days)
+{
+    auto* window = new WeekWindow(Sample::get().state->pipeline());
+    window->setWindowTitle(WeekWindow::title);
+    window->resize(WeekWindow::size);
+    window->setDays(days);
+    return window;
+}
+
 QWidget* onboardingStep(int step)
 {
     Sample& s = Sample::get();
@@ -146,6 +202,8 @@ const screenshots::Registration settingsGeneral{{QStringLiteral("settings-genera
 const screenshots::Registration settingsApps{{QStringLiteral("settings-tracked-apps"), [] { return settingsTab(1); }}};
 const screenshots::Registration settingsRules{{QStringLiteral("settings-rules"), [] { return settingsTab(2); }}};
 const screenshots::Registration settingsPrivacy{{QStringLiteral("settings-privacy"), [] { return settingsTab(4); }}};
+const screenshots::Registration weekShot{{QStringLiteral("week"), [] { return week(7); }}};
+const screenshots::Registration fortnightShot{{QStringLiteral("week-14-days"), [] { return week(14); }}};
 const screenshots::Registration welcome{{QStringLiteral("onboarding-sign-in"), [] { return onboardingStep(0); }}};
 const screenshots::Registration privacy{{QStringLiteral("onboarding-privacy"), [] { return onboardingStep(1); }}};
 const screenshots::Registration access{{QStringLiteral("onboarding-accessibility"), [] { return onboardingStep(2); }}};
