@@ -72,11 +72,22 @@ TEST(AssignSheet, ShowsTheRuleItWouldTeach)
     EXPECT_EQ(rulePreview(MatcherRule::Kind::Domain, QStringLiteral("figma.com")),
               QStringLiteral("DAXO will remember: domain “figma.com” → the project you pick."));
 
+    const QString inkscape = QStringLiteral("Inkscape");
+    EXPECT_EQ(ruleClaim(MatcherRule::Kind::Domain, QStringLiteral("example.org"), inkscape),
+              QStringLiteral("All pages on example.org"));
+    EXPECT_EQ(ruleClaim(MatcherRule::Kind::Document, QStringLiteral("site notes.pdf"), inkscape),
+              QStringLiteral("The file site notes.pdf"));
+    EXPECT_EQ(ruleClaim(MatcherRule::Kind::App, QStringLiteral("inkscape"), inkscape),
+              QStringLiteral("All of Inkscape"));
+    EXPECT_EQ(ruleClaim(MatcherRule::Kind::PathPrefix, QStringLiteral("/home/a/Villa"), inkscape),
+              QStringLiteral("Every file under /home/a/Villa"));
+
     AssignSheet sheet(content());
     QStringList labels;
     for (const QLabel* label : sheet.findChildren<QLabel*>())
         labels.append(label->text());
     EXPECT_TRUE(labels.contains(QStringLiteral("Assign 12m in Preview")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Every file under /home/a/Villa")));
     EXPECT_TRUE(labels.contains(QStringLiteral("Plan.pdf")));
     AssignSheet withoutDetail(content(std::nullopt));
     EXPECT_EQ(withoutDetail.findChildren<QLabel*>().size(), sheet.findChildren<QLabel*>().size() - 1);

@@ -60,6 +60,21 @@ QString rulePreview(MatcherRule::Kind kind, const QString& pattern)
     return QStringLiteral("DAXO will remember: %1 \u201C%2\u201D \u2192 the project you pick.").arg(kindName, pattern);
 }
 
+QString ruleClaim(MatcherRule::Kind kind, const QString& pattern, const QString& appName)
+{
+    switch (kind) {
+    case MatcherRule::Kind::Document:
+        return QStringLiteral("The file ") + pattern;
+    case MatcherRule::Kind::Domain:
+        return QStringLiteral("All pages on ") + pattern;
+    case MatcherRule::Kind::PathPrefix:
+        return QStringLiteral("Every file under ") + pattern;
+    case MatcherRule::Kind::App:
+        break;
+    }
+    return QStringLiteral("All of ") + appName;
+}
+
 AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(parent), m_content(std::move(content))
 {
     setWindowModality(Qt::WindowModal);
@@ -74,6 +89,14 @@ AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(paren
                                + QStringLiteral(" in ") + m_content.appName));
     if (m_content.detail)
         layout->addWidget(textLabel(*m_content.detail, TextStyle::caption, Tone::secondary));
+    // What the choice will claim, plainly: a rule for a whole application is
+    // easy to make by mistake.
+    QLabel* claim = textLabel(ruleClaim(m_content.ruleKind, m_content.rulePattern, m_content.appName),
+                              TextStyle::callout);
+    QFont bold = claim->font();
+    bold.setBold(true);
+    claim->setFont(bold);
+    layout->addWidget(claim);
     layout->addWidget(textLabel(rulePreview(m_content.ruleKind, m_content.rulePattern), TextStyle::caption,
                                 Tone::secondary));
 

@@ -36,6 +36,11 @@ QList<VocabProject> filterProjects(const QList<VocabProject>& projects, const QS
 // "DAXO will remember: path prefix “/Projects/Villa” → the project you pick."
 QString rulePreview(MatcherRule::Kind kind, const QString& pattern);
 
+// What a rule of this kind and pattern will take for the chosen project from
+// now on: "All pages on example.org", "The file site notes.pdf", "All of
+// Inkscape" (an application's rule names it as the user knows it).
+QString ruleClaim(MatcherRule::Kind kind, const QString& pattern, const QString& appName);
+
 // Assigns a group of unmatched work to a project, or marks it never to be
 // matched. Modal to the panel. A choice disables everything but Cancel, shows
 // that it is under way and is announced by chosen(); the owner closes the
