@@ -48,11 +48,6 @@ void setMessageTexts(QMessageBox& box, const QString& message, const QString& in
     box.setInformativeText(escapedText(informativeText));
 }
 
-QIcon symbol(const QString& name)
-{
-    return QIcon(QStringLiteral(":/symbols/%1.svg").arg(name));
-}
-
 QLabel* symbolLabel(const QString& name, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);

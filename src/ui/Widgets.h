@@ -45,7 +45,8 @@ void setMessageTexts(QMessageBox& box, const QString& message, const QString& in
 enum class Tone { normal, secondary, tertiary, error };
 enum class TextStyle { body, callout, caption, smallCaption };
 
-// A bundled icon for one of the system symbol names ("gearshape", "clock"...).
+// A bundled icon for one of the system symbol names ("gearshape", "clock"...),
+// drawn in the palette's text colour.
 QIcon symbol(const QString& name);
 QLabel* symbolLabel(const QString& name, int size, QWidget* parent = nullptr);
 

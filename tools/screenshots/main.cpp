@@ -1,15 +1,51 @@
-// daxo-screenshots OUTPUT_DIR [NAME...]: writes NAME.png for every registered
-// picture (or the ones named) into OUTPUT_DIR.
+// daxo-screenshots [--dark] OUTPUT_DIR [NAME...]: writes NAME.png for every
+// registered picture (or the ones named) into OUTPUT_DIR; --dark draws them on
+// a dark palette, as a desktop with a dark theme gives. QT_SCALE_FACTOR=2
+// draws them as on a screen at twice the scale.
 #include "Shot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(0x2d, 0x2d, 0x30), base(0x1e, 0x1e, 0x20), text(0xe8, 0xe8, 0xea);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::Button, window);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, window);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+        dark.setColor(group, QPalette::Highlight, QColor(0x2f, 0x6f, 0xd0));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::Light, QColor(0x4a, 0x4a, 0x4e));
+        dark.setColor(group, QPalette::Midlight, QColor(0x3c, 0x3c, 0x40));
+        dark.setColor(group, QPalette::Mid, QColor(0x24, 0x24, 0x26));
+        dark.setColor(group, QPalette::Dark, QColor(0x18, 0x18, 0x1a));
+        dark.setColor(group, QPalette::Shadow, Qt::black);
+    }
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(QPalette::Disabled, role, QColor(0x76, 0x76, 0x7a));
+    dark.setColor(QPalette::Disabled, QPalette::Window, window);
+    dark.setColor(QPalette::Disabled, QPalette::Button, window);
+    dark.setColor(QPalette::Disabled, QPalette::Base, base);
+    return dark;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,8 +55,12 @@ int main(int argc, char** argv)
     // The same pictures whatever the machine's language.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && args.first() == QLatin1String("--dark")) {
+        args.removeFirst();
+        app.setPalette(darkPalette());
+    }
     if (args.isEmpty()) {
-        std::fputs("usage: daxo-screenshots OUTPUT_DIR [NAME...]\n", stderr);
+        std::fputs("usage: daxo-screenshots [--dark] OUTPUT_DIR [NAME...]\n", stderr);
         return 2;
     }
     const QDir out(args.takeFirst());
