@@ -8,6 +8,9 @@ namespace daxo {
 
 namespace {
 
+// Room left around a window for the window manager's title bar and frame.
+constexpr QSize frameAllowance{16, 48};
+
 void bringToFront(QWidget* window)
 {
     window->show();
@@ -50,8 +53,15 @@ QWidget* WindowManager::show(const QString& id)
                                     | Qt::WindowMinimizeButtonHint);
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->setWindowTitle(kind->title);
-    created->setFixedSize(kind->size);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // The size asked for where it fits; on a small or scaled screen the
+    // window fits the screen instead and can be made larger.
+    QSize room = kind->size;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        room = screen->availableGeometry().size() - frameAllowance;
+    created->setMinimumSize(created->minimumSize().boundedTo(room));
+    created->resize(kind->size.boundedTo(room));
+    if (screen)
         created->move(screen->availableGeometry().center() - created->rect().center());
     m_windows.insert(id, created);
     bringToFront(created);

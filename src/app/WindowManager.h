@@ -29,8 +29,9 @@ public:
     using QObject::QObject;
     ~WindowManager() override;
 
-    // `make` builds the window's content; it becomes a fixed-size top-level
-    // window with `title`, deleted when it closes.
+    // `make` builds the window's content; it becomes a top-level window with
+    // `title`, of `size` where the screen has room for it, else as large as
+    // the screen allows, resizable, deleted when it closes.
     void registerWindow(const QString& id, const QString& title, const QSize& size, Factory make);
     bool isRegistered(const QString& id) const { return m_kinds.contains(id); }
 

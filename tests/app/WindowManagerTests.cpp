@@ -1,5 +1,7 @@
 #include "app/WindowManager.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -32,4 +34,23 @@ TEST(WindowManager, OneWindowPerIdentifierAndAFreshOneAfterClosing)
     EXPECT_EQ(windows.window(QStringLiteral("settings")), nullptr);
     windows.show(QStringLiteral("settings"));
     EXPECT_EQ(made, 3);
+}
+
+TEST(WindowManager, AWindowTooLargeForTheScreenFitsItAndCanBeResized)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    WindowManager windows;
+    // As a 620 × 520 window asks at a scale of 2 on a 1366 × 768 screen.
+    const QSize large = area.size() * 2;
+    windows.registerWindow(QStringLiteral("settings"), QStringLiteral("DAXO Settings"), large, [large] {
+        auto* content = new QWidget;
+        content->setMinimumSize(large);
+        return content;
+    });
+    QWidget* window = windows.show(QStringLiteral("settings"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(area.contains(window->geometry())) << window->width() << "x" << window->height();
+    // The user may make it larger again, and smaller down to what the screen holds.
+    EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_TRUE(area.contains(QRect(area.topLeft(), window->minimumSize())));
 }

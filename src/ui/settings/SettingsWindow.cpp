@@ -11,6 +11,7 @@
 #include "ui/settings/TrackedAppsSettings.h"
 
 #include <QIcon>
+#include <QScrollArea>
 
 namespace daxo::ui {
 
@@ -21,7 +22,15 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
     setAccessibleName(title);
     setMinimumSize(600, 480);
     const auto add = [this](QWidget* tab, const QString& label, const QString& symbolName) {
-        addTab(tab, symbol(symbolName), QString(label).replace(u'&', QStringLiteral("&&"))); // no mnemonic
+        // A window made to fit a small screen scrolls its pages rather than
+        // squeeze them.
+        auto* page = new QScrollArea;
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidgetResizable(true);
+        page->viewport()->setAutoFillBackground(false);
+        page->setWidget(tab);
+        addTab(page, symbol(symbolName), QString(label).replace(u'&', QStringLiteral("&&"))); // no mnemonic
+        page->setAccessibleName(label);
         tab->setAccessibleName(label);
     };
     add(new GeneralSettings(state.settings(), new StatusSection(state)), QStringLiteral("General"),
