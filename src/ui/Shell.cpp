@@ -125,10 +125,7 @@ void Shell::launch()
 
 void Shell::showPanel()
 {
-    if (TrayIcon::isTrayAvailable())
-        m_panel->showAsPopup(m_tray->geometry());
-    else
-        m_panel->showAsWindow();
+    m_panel->showByIcon(TrayIcon::isTrayAvailable() ? m_tray->geometry() : std::nullopt);
 }
 
 void Shell::update()

@@ -1,13 +1,23 @@
 #include "ui/panel/PanelContent.h"
 #include "ui/panel/PanelView.h"
+#include "ui/panel/PanelWindow.h"
+
+#include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace daxo;
 using namespace daxo::ui;
+using daxo::test::button;
+using daxo::test::eventually;
 
 namespace {
 
@@ -243,4 +253,141 @@ TEST(PanelView, PausedOffersResumeAndSetupOffersFinishSetup)
         if (button->text() == QLatin1String("Finish setup"))
             button->click();
     EXPECT_EQ(finish.size(), 1);
+}
+
+TEST(PanelView, TheKeyboardFocusStaysWhereItWasAcrossRebuilds)
+{
+    PanelView view;
+    PanelInputs in = signedIn();
+    in.unattributed = {group(1), group(2), group(3)};
+    view.setContent(panelContent(in, english));
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto focusedName = [&] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused ? focused->accessibleName() + u'/' + focused->objectName() : QString();
+    };
+    const auto assignOf = [&](int i) {
+        for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+            if (button->objectName() == QStringLiteral("assign:") + group(i).key)
+                return button;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+
+    // The status line changes with every window in front: the second Assign keeps the focus.
+    assignOf(2)->setFocus();
+    in.statusLine = QStringLiteral("Tracking Inkscape");
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(QApplication::focusWidget(), assignOf(2)) << qPrintable(focusedName());
+
+    // Its row assigned, the focus stays at its place: on the next row's Assign.
+    in.unattributed = {group(1), group(3)};
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(QApplication::focusWidget(), assignOf(3)) << qPrintable(focusedName());
+
+    // Pausing from the keyboard: Pause becomes Resume tracking, which has the focus.
+    button(&view, QStringLiteral("Pause"))->setFocus();
+    in.paused = true;
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(QApplication::focusWidget(), button(&view, QStringLiteral("Resume tracking"))) << qPrintable(focusedName());
+    in.paused = false;
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(QApplication::focusWidget(), button(&view, QStringLiteral("Pause"))) << qPrintable(focusedName());
+
+    button(&view, QStringLiteral("Settings\u2026"))->setFocus();
+    in.todayByProject = {{QStringLiteral("F1"), QStringLiteral("Casa"), 600, {}}};
+    view.setContent(panelContent(in, english));
+    EXPECT_EQ(QApplication::focusWidget(), button(&view, QStringLiteral("Settings\u2026"))) << qPrintable(focusedName());
+}
+
+namespace {
+
+// A busy day behind every prompt: more rows than any screen holds.
+PanelInputs busyDay()
+{
+    PanelInputs in = signedIn(SamplerStatus::needsAccessibility());
+    in.deviceRevoked = true;
+    for (int i = 0; i < 24; ++i)
+        in.todayByProject.append({QStringLiteral("F%1").arg(i), QStringLiteral("Project %1").arg(i), 600.0 + i,
+                                  {QStringLiteral("Inkscape"), QStringLiteral("Firefox")}});
+    for (int i = 0; i < 9; ++i)
+        in.unattributed.append(group(i));
+    in.todayUnattributedSeconds = 5400;
+    return in;
+}
+
+QScrollBar* listScrollBar(const PanelView& view)
+{
+    return view.findChild<QScrollArea*>()->verticalScrollBar();
+}
+
+} // namespace
+
+TEST(PanelWindow, ABusyDayScrollsInsideTheScreenAndKeepsItsPlace)
+{
+    PanelWindow window;
+    PanelInputs in = busyDay();
+    window.view()->setContent(panelContent(in, english));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.showAsPopup(QRect(area.right() - 40, area.top(), 24, 24));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().height() << " of " << area.height();
+    QScrollBar* scroll = listScrollBar(*window.view());
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_TRUE(button(&window, QStringLiteral("Quit DAXO"))->isVisible()) << "the actions stay in view";
+
+    // Scrolled to the end, a new status line leaves the list where it was.
+    scroll->setValue(scroll->maximum());
+    const int end = scroll->value();
+    in.statusLine = QStringLiteral("Tracking Inkscape");
+    window.view()->setContent(panelContent(in, english));
+    EXPECT_EQ(listScrollBar(*window.view())->value(), end);
+
+    // A quiet day: the panel is as tall as its content, without a scroll bar.
+    in = signedIn();
+    window.view()->setContent(panelContent(in, english));
+    EXPECT_TRUE(eventually([&] { return window.height() < area.height() / 2; }));
+    EXPECT_EQ(listScrollBar(*window.view())->maximum(), 0);
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
+
+TEST(PanelWindow, AskedForFromOutsideItOpensUnderTheIconElseAsATitledWindow)
+{
+    PanelWindow window;
+    window.view()->setContent(panelContent(signedIn(), english));
+    window.showByIcon(std::nullopt);
+    EXPECT_FALSE(window.isPopup());
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("DAXO"));
+    window.hide();
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect icon(area.center().x(), area.top(), 24, 24);
+    window.showByIcon(icon);
+    EXPECT_TRUE(window.isPopup());
+    EXPECT_EQ(window.geometry().top(), icon.bottom() + 1 + 4);
+    EXPECT_EQ(window.geometry().center().x(), icon.center().x());
+}
+
+TEST(PanelView, PauseOpensItsChoicesUnderItsRow)
+{
+    PanelView view;
+    view.setContent(panelContent(signedIn(), english));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy paused(&view, &PanelView::pauseRequested);
+    QAbstractButton* pause = button(&view, QStringLiteral("Pause"));
+    pause->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->geometry().top(), pause->mapToGlobal(pause->rect().bottomLeft()).y());
+    QStringList choices;
+    for (const QAction* action : menu->actions())
+        choices << action->text();
+    EXPECT_EQ(choices, (QStringList{"For 1 hour", "For the rest of today", "Until I turn it on"}));
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(paused.size(), 1);
+    EXPECT_EQ(paused[0][0].value<PauseChoice>(), PauseChoice::restOfToday);
+    menu->close();
 }

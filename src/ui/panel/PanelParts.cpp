@@ -3,8 +3,11 @@
 #include "ui/Widgets.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace daxo::ui {
 
@@ -59,6 +62,28 @@ MenuRow::MenuRow(const QString& title, const QString& symbolName, QWidget* paren
                       .arg(accent.red())
                       .arg(accent.green())
                       .arg(accent.blue()));
+}
+
+void MenuRow::setDropDown(QMenu* menu)
+{
+    // Not QPushButton::setMenu: its arrow sits at the row's lower edge, and
+    // a style sheet that moves it also moves the row's symbol and title.
+    m_dropDown = menu;
+    connect(this, &QPushButton::clicked, menu, [this, menu] { menu->popup(mapToGlobal(rect().bottomLeft())); });
+    update();
+}
+
+void MenuRow::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!m_dropDown)
+        return;
+    QPainter painter(this);
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    const int size = 9;
+    arrow.rect = QRect(width() - 12 - size, (height() - size) / 2, size, size);
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 }
 
 } // namespace daxo::ui

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QMenu;
 class QWidget;
 
 // Pieces the panel and its sheet are built from.
@@ -21,6 +22,15 @@ class MenuRow : public QPushButton {
     Q_OBJECT
 public:
     MenuRow(const QString& title, const QString& symbolName, QWidget* parent = nullptr);
+
+    // A click opens `menu` under the row; an arrow at the row's end says so.
+    void setDropDown(QMenu* menu);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QMenu* m_dropDown = nullptr;
 };
 
 } // namespace daxo::ui

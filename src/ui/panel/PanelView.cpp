@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace daxo::ui {
 
@@ -60,10 +63,38 @@ QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMo
     return label;
 }
 
+// What a control is to the user, which survives a rebuild that replaces the
+// control itself: its object name where one is set (rows with like names),
+// else its accessible name.
+QString identity(const QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName();
+}
+
+template <typename Item>
+int heightAt(Item& item, int width)
+{
+    return item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+}
+
+QList<QWidget*> focusable(const QWidget* root)
+{
+    QList<QWidget*> found;
+    for (QWidget* widget : root->findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(root))
+            found.append(widget);
+    return found;
+}
+
 } // namespace
 
-PanelView::PanelView(QWidget* parent) : QWidget(parent), m_layout(column(this, 0, {})), m_pauseMenu(new QMenu(this))
+PanelView::PanelView(QWidget* parent)
+    : QWidget(parent), m_layout(column(this, 0, {})), m_list(new QScrollArea(this)), m_pauseMenu(new QMenu(this))
 {
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->viewport()->setAutoFillBackground(false);
     setFixedWidth(panelWidth);
     setAccessibleName(QStringLiteral("DAXO"));
     const std::pair<const char*, PauseChoice> choices[] = {
@@ -84,31 +115,94 @@ void PanelView::setContent(const PanelContent& content)
     rebuild();
 }
 
+void PanelView::setHeightLimit(int pixels)
+{
+    if (pixels == m_heightLimit)
+        return;
+    m_heightLimit = pixels;
+    fitList();
+    adjustSize();
+}
+
 void PanelView::rebuild()
 {
     m_built = true;
+    const std::optional<FocusSpot> spot = focusSpot();
+    const int scrolled = m_list->verticalScrollBar()->value();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
+        if (item->widget() != m_list)
+            delete item->widget();
         delete item;
     }
     m_layout->addWidget(header());
     m_layout->addWidget(divider());
-    if (m_content.setupPrompt) {
-        m_layout->addWidget(setupPrompt());
-    } else {
-        if (m_content.accessibilityPrompt)
-            m_layout->addWidget(accessibilityPrompt());
-        if (m_content.browserPrompt)
-            m_layout->addWidget(browserPrompt(*m_content.browserPrompt));
-        if (m_content.revokedPrompt)
-            m_layout->addWidget(revokedPrompt());
-        m_layout->addWidget(today());
-        if (!m_content.unattributed.isEmpty())
-            m_layout->addWidget(unattributed());
-    }
+    m_layout->addWidget(m_list);
+    m_list->setWidget(body());
     m_layout->addWidget(divider());
     m_layout->addWidget(actions());
+    // Shown now rather than on the layout's next turn, so that the focus
+    // can go back to them at once.
+    for (int i = 0; i < m_layout->count(); ++i)
+        m_layout->itemAt(i)->widget()->show();
+    fitList();
     adjustSize();
+    m_list->verticalScrollBar()->setValue(scrolled);
+    if (spot)
+        restoreFocus(*spot);
+}
+
+QWidget* PanelView::body()
+{
+    auto* block = new QWidget;
+    auto* layout = column(block, 0, {});
+    if (m_content.setupPrompt) {
+        layout->addWidget(setupPrompt());
+    } else {
+        if (m_content.accessibilityPrompt)
+            layout->addWidget(accessibilityPrompt());
+        if (m_content.browserPrompt)
+            layout->addWidget(browserPrompt(*m_content.browserPrompt));
+        if (m_content.revokedPrompt)
+            layout->addWidget(revokedPrompt());
+        layout->addWidget(today());
+        if (!m_content.unattributed.isEmpty())
+            layout->addWidget(unattributed());
+    }
+    return block;
+}
+
+void PanelView::fitList()
+{
+    int others = 0;
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (QLayoutItem* item = m_layout->itemAt(i); item->widget() != m_list)
+            others += heightAt(*item, panelWidth);
+    const int wanted = heightAt(*m_list->widget(), panelWidth);
+    // Some rows stay visible however small the screen: the panel then runs
+    // past its limit rather than show an empty list.
+    const int fewRows = 3 * fontMetrics().height() * 2;
+    m_list->setFixedHeight(std::min(wanted, std::max(fewRows, m_heightLimit - others)));
+}
+
+std::optional<PanelView::FocusSpot> PanelView::focusSpot() const
+{
+    const QWidget* focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return std::nullopt;
+    return FocusSpot{identity(focused), int(focusable(this).indexOf(focused))};
+}
+
+void PanelView::restoreFocus(const FocusSpot& spot)
+{
+    const QList<QWidget*> candidates = focusable(this);
+    if (candidates.isEmpty())
+        return;
+    const auto same = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const QWidget* w) { return identity(w) == spot.identity; });
+    // A control that went away (an assigned row) leaves the focus at its place.
+    QWidget* target = same != candidates.end() ? *same
+                                                : candidates[std::clamp(spot.index, 0, int(candidates.size()) - 1)];
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* PanelView::header()
@@ -259,6 +353,7 @@ QWidget* PanelView::unattributed()
         line->addStretch(1);
         QPushButton* assign = pushButton(QStringLiteral("Assign"));
         assign->setAccessibleDescription(plainText(group.title));
+        assign->setObjectName(QStringLiteral("assign:") + group.key);
         connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
         line->addWidget(assign, 0, Qt::AlignVCenter);
         layout->addWidget(row);
@@ -274,15 +369,17 @@ QWidget* PanelView::actions()
 {
     auto* block = new QWidget;
     auto* layout = column(block, 0, {0, 4, 0, 4});
+    MenuRow* pauseOrResume = nullptr;
     if (m_content.paused) {
-        auto* resume = new MenuRow(QStringLiteral("Resume tracking"), QStringLiteral("play.fill"));
-        connect(resume, &QPushButton::clicked, this, &PanelView::resumeRequested);
-        layout->addWidget(resume);
+        pauseOrResume = new MenuRow(QStringLiteral("Resume tracking"), QStringLiteral("play.fill"));
+        connect(pauseOrResume, &QPushButton::clicked, this, &PanelView::resumeRequested);
     } else {
-        auto* pause = new MenuRow(QStringLiteral("Pause"), QStringLiteral("pause.fill"));
-        pause->setMenu(m_pauseMenu);
-        layout->addWidget(pause);
+        pauseOrResume = new MenuRow(QStringLiteral("Pause"), QStringLiteral("pause.fill"));
+        pauseOrResume->setDropDown(m_pauseMenu);
     }
+    // One place for the focus: pausing from the keyboard lands on Resume.
+    pauseOrResume->setObjectName(QStringLiteral("pauseOrResume"));
+    layout->addWidget(pauseOrResume);
     const std::tuple<const char*, const char*, void (PanelView::*)()> rows[] = {
         {"This week", "chart.bar", &PanelView::weekRequested},
         {"Open DAXO \u203A Time", "arrow.up.right.square", &PanelView::openTimeRequested},

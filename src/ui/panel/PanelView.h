@@ -4,8 +4,10 @@
 #include "ui/panel/PanelContent.h"
 
 #include <QWidget>
+#include <optional>
 
 class QMenu;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace daxo::ui {
@@ -20,6 +22,9 @@ public:
     explicit PanelView(QWidget* parent = nullptr);
 
     void setContent(const PanelContent& content);
+    // The panel's height at most: the list of the day scrolls within what
+    // the header and the actions leave.
+    void setHeightLimit(int pixels);
     const PanelContent& content() const { return m_content; }
 
 Q_SIGNALS:
@@ -38,7 +43,17 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    // The keyboard focus, kept across a rebuild.
+    struct FocusSpot {
+        QString identity;
+        int index = -1;
+    };
+
     void rebuild();
+    QWidget* body();
+    void fitList();
+    std::optional<FocusSpot> focusSpot() const;
+    void restoreFocus(const FocusSpot& spot);
     QWidget* header();
     QWidget* setupPrompt();
     QWidget* accessibilityPrompt();
@@ -50,7 +65,9 @@ private:
 
     PanelContent m_content;
     bool m_built = false;
+    int m_heightLimit = QWIDGETSIZE_MAX;
     QVBoxLayout* m_layout;
+    QScrollArea* m_list;
     QMenu* m_pauseMenu;
 };
 

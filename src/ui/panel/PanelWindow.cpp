@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +17,14 @@ namespace {
 
 // A click on the icon that took the popup's focus arrives this soon after.
 constexpr qint64 reopenDebounceMs = 300;
+// Room left for the window manager's title bar and frame.
+constexpr int titleBarAllowance = 48;
+
+QScreen* screenAt(const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -48,14 +57,9 @@ void PanelWindow::showAsPopup(const std::optional<QRect>& icon)
 {
     Q_EMIT aboutToShow();
     setMode(true);
-    adjustSize();
-    const QPoint pointer = QCursor::pos();
-    const QPoint anchor = icon ? icon->center() : pointer;
-    QScreen* screen = QGuiApplication::screenAt(anchor);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(PanelPlacement::position(screen->availableGeometry(), icon, pointer, sizeHint()));
+    m_icon = icon;
+    m_pointer = QCursor::pos();
+    place();
     present();
 }
 
@@ -63,7 +67,40 @@ void PanelWindow::showAsWindow()
 {
     Q_EMIT aboutToShow();
     setMode(false);
+    const QScreen* screen = isVisible() ? this->screen() : screenAt(QCursor::pos());
+    if (screen)
+        m_view->setHeightLimit(screen->availableGeometry().height() - titleBarAllowance);
+    adjustSize();
     present();
+}
+
+void PanelWindow::showByIcon(const std::optional<QRect>& icon)
+{
+    if (icon)
+        showAsPopup(icon);
+    else
+        showAsWindow();
+}
+
+void PanelWindow::place()
+{
+    const QScreen* screen = screenAt(m_icon ? m_icon->center() : m_pointer);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    m_view->setHeightLimit(area.height());
+    adjustSize();
+    // The popup has no frame: its own geometry, as move() would offset it by
+    // the frame it had as a window.
+    setGeometry(QRect(PanelPlacement::position(area, m_icon, m_pointer, size()), size()));
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A panel that grew while open still lies on the screen.
+    if (m_popup && isVisible())
+        place();
 }
 
 void PanelWindow::toggle(const std::optional<QRect>& icon)

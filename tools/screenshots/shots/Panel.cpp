@@ -6,6 +6,8 @@
 #include "ui/panel/PanelView.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
 
 using namespace daxo;
 using namespace daxo::ui;
@@ -60,6 +62,22 @@ QWidget* panel(const PanelInputs& in)
     return view;
 }
 
+// More than a screen holds: the list scrolls within the screen's height.
+QWidget* busyDay()
+{
+    PanelInputs in = tracking();
+    const char* names[] = {"Atelier Norte", "Casa do Rio", "Escola Primária", "Farol Hotel", "Galeria Sul",
+                           "Mercado Novo", "Museu do Mar", "Parque Verde", "Quinta Azul", "Teatro Velho"};
+    for (const char* name : names)
+        in.todayByProject.append({QString::fromUtf8(name), QString::fromUtf8(name), 1200, {QStringLiteral("Inkscape")}});
+    for (const char* site : {"archdaily.com", "dezeen.com", "issuu.com", "behance.net", "figma.com"})
+        in.unattributed.append(group("Firefox", site, 300));
+    auto* view = new PanelView;
+    view->setContent(panelContent(in));
+    view->setHeightLimit(QGuiApplication::primaryScreen()->availableGeometry().height());
+    return view;
+}
+
 QWidget* signedOut()
 {
     PanelInputs in;
@@ -99,6 +117,7 @@ QWidget* assignSheet()
 
 const screenshots::Registration registrations[] = {
     screenshots::Registration{{QStringLiteral("panel-tracking"), [] { return panel(tracking()); }}},
+    screenshots::Registration{{QStringLiteral("panel-busy-day"), busyDay}},
     screenshots::Registration{{QStringLiteral("panel-signed-out"), signedOut}},
     screenshots::Registration{{QStringLiteral("panel-paused"), paused}},
     screenshots::Registration{{QStringLiteral("panel-windows-unreadable"), unreadable}},
