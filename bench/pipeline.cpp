@@ -10,6 +10,7 @@
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
+#include "EarlierHistory.h"
 #include "RunWithQt.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
 #include <random>
 
 using namespace daxo;
@@ -109,22 +112,26 @@ QList<MatcherRule> rules()
              QStringLiteral("review"), 0, std::nullopt}};
 }
 
-// The 14 days, written once; every benchmark works on a copy of the file.
+// The 14 days, written once, and repeated `times` over before them; every
+// benchmark works on a copy of the file.
 class History {
 public:
-    History()
+    explicit History(int times)
     {
-        Store db(path());
-        const Vocabulary vocabulary = studio();
-        const Matcher matcher(vocabulary, rules());
-        db.setValue(toJson(vocabulary), QStringLiteral("vocabulary"));
-        db.setValue(toJson(rules()), QStringLiteral("rules"));
-        int n = 0;
-        for (int day = 0; day < days; ++day)
-            for (int i = 0; i < sessionsPerDay; ++i, ++n)
-                store(db, matcher, window(vocabulary, n, i % 4 != 0), at(day, firstSession).addSecs(i * sessionSeconds),
-                      n);
-        counts = db.counts();
+        {
+            Store db(path());
+            const Vocabulary vocabulary = studio();
+            const Matcher matcher(vocabulary, rules());
+            db.setValue(toJson(vocabulary), QStringLiteral("vocabulary"));
+            db.setValue(toJson(rules()), QStringLiteral("rules"));
+            int n = 0;
+            for (int day = 0; day < days; ++day)
+                for (int i = 0; i < sessionsPerDay; ++i, ++n)
+                    store(db, matcher, window(vocabulary, n, i % 4 != 0),
+                          at(day, firstSession).addSecs(i * sessionSeconds), n);
+        }
+        bench::repeatEarlier(path(), times, days);
+        counts = Store(path()).counts();
     }
 
     QString path() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
@@ -134,10 +141,13 @@ private:
     QTemporaryDir m_dir;
 };
 
-const History& history()
+const History& history(int times = 1)
 {
-    static const History h;
-    return h;
+    static std::map<int, std::unique_ptr<History>> histories;
+    auto& h = histories[times];
+    if (!h)
+        h = std::make_unique<History>(times);
+    return *h;
 }
 
 // A pipeline over a fresh copy of the history, as the application builds it,
@@ -145,6 +155,7 @@ const History& history()
 struct Copy {
     QTemporaryDir dir;
     ManualClock clock;
+    const History& source;
     ManualScheduler scheduler{&clock};
     std::unique_ptr<Store> db;
     std::unique_ptr<SettingsModel> settings;
@@ -155,9 +166,10 @@ struct Copy {
     std::unique_ptr<Pipeline> pipeline;
 
     // `prepare` may change the copied file before the pipeline opens it.
-    explicit Copy(const QDateTime& now, const std::function<void(Store&)>& prepare = {}) : clock(now)
+    explicit Copy(const QDateTime& now, int times = 1, const std::function<void(Store&)>& prepare = {})
+        : clock(now), source(history(times))
     {
-        QFile::copy(history().path(), path());
+        QFile::copy(source.path(), path());
         db = std::make_unique<Store>(path(), clock);
         if (prepare)
             prepare(*db);
@@ -176,16 +188,17 @@ void report(benchmark::State& state, const Pipeline& pipeline)
         state.SkipWithError(pipeline.lastError()->toStdString().c_str());
 }
 
+// The argument of these: the history's length in periods of 14 days.
 void Refresh(benchmark::State& state)
 {
-    Copy copy(at(days - 1, QTime(17, 30)));
+    Copy copy(at(days - 1, QTime(17, 30)), int(state.range(0)));
     for (auto _ : state)
         copy.pipeline->refresh();
     state.counters["projects"] = double(copy.pipeline->todayByProject().size());
     state.counters["groups"] = double(copy.pipeline->unattributed().size());
     report(state, *copy.pipeline);
 }
-BENCHMARK(Refresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(Refresh)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // A new rule claims one site, a third of the unattributed sessions.
 void RematchUnattributed(benchmark::State& state)
@@ -195,7 +208,7 @@ void RematchUnattributed(benchmark::State& state)
     const QDateTime now = at(days - 1, QTime(17, 30));
     for (auto _ : state) {
         state.PauseTiming();
-        Copy copy(now, [&](Store& db) { db.setValue(toJson(rules() << claim), QStringLiteral("rules")); });
+        Copy copy(now, int(state.range(0)), [&](Store& db) { db.setValue(toJson(rules() << claim), QStringLiteral("rules")); });
         const qsizetype before = copy.db->unattributedSessions(addSeconds(now, -Pipeline::keepSeconds)).size();
         state.ResumeTiming();
         copy.pipeline->rematchUnattributed();
@@ -206,14 +219,14 @@ void RematchUnattributed(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(RematchUnattributed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RematchUnattributed)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One matched window's session closed by the next window's first sample:
 // match, write with its block, refresh. Each iteration is 105 s of the
 // evening of the last day, so the count is fixed to stay on that day.
 void ProcessOneSession(benchmark::State& state)
 {
-    Copy copy(at(days - 1, QTime(17, 30)));
+    Copy copy(at(days - 1, QTime(17, 30)), int(state.range(0)));
     const Vocabulary vocabulary = studio();
     int n = 0;
     const auto feed = [&](const Sample& s) {
@@ -232,10 +245,10 @@ void ProcessOneSession(benchmark::State& state)
         state.ResumeTiming();
         feed(next);
     }
-    state.counters["stored"] = double(copy.db->counts().sessions - history().counts.sessions);
+    state.counters["stored"] = double(copy.db->counts().sessions - copy.source.counts.sessions);
     report(state, *copy.pipeline);
 }
-BENCHMARK(ProcessOneSession)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(ProcessOneSession)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The day after the history, 09:00 to 17:00: a probe line every 5 s, another
 // window every 95 to 240 s, six in ten naming a project.
@@ -278,7 +291,7 @@ void ReplayOneDay(benchmark::State& state)
         copy.pipeline->stop();
         state.PauseTiming();
         state.counters["lines"] = double(lines.size());
-        state.counters["stored"] = double(copy.db->counts().sessions - history().counts.sessions);
+        state.counters["stored"] = double(copy.db->counts().sessions - copy.source.counts.sessions);
         report(state, *copy.pipeline);
         state.ResumeTiming();
     }

@@ -1,10 +1,15 @@
 // The store's hot paths on a file on disk holding 14 days of heavy use:
-// 400 sessions a day, one in four unattributed, the rest in blocks of three.
+// 400 sessions a day, one in four unattributed, the rest in blocks of three;
+// the reads also at 4 and 16 times that history, the 14 days repeated before.
 #include "common/Clock.h"
 #include "common/Uuid.h"
 #include "storage/Store.h"
 
+#include "EarlierHistory.h"
+
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <benchmark/benchmark.h>
 
 using namespace daxo;
@@ -51,63 +56,79 @@ void writeSession(Store& store, Session s, ActivityBlock& block)
     store.update(s);
 }
 
-struct Fixture {
+// The 14 days written as the pipeline writes them, then repeated `times` over.
+class Fixture {
+public:
     QTemporaryDir dir;
-    Store store{dir.filePath(QStringLiteral("activity.sqlite"))};
+    std::unique_ptr<Store> store;
 
-    Fixture()
+    explicit Fixture(int times = 1)
     {
+        write();
+        bench::repeatEarlier(path(), times, days);
+        store = std::make_unique<Store>(path());
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("activity.sqlite")); }
+
+private:
+    void write()
+    {
+        Store db(path());
         for (int day = 0; day < days; ++day) {
             ActivityBlock block;
             for (int i = 0; i < sessionsPerDay; ++i) {
                 Session s = makeSession(firstDay.addDays(day).addSecs(8 * 3600 + i * 100), i);
                 if (!s.folderUuid) {
-                    store.insert(s);
+                    db.insert(s);
                     continue;
                 }
                 if (i % 4 == 1)
                     block = blockFor(s);
-                writeSession(store, s, block);
+                writeSession(db, s, block);
             }
         }
     }
 };
 
-// Reads run on a file the write benchmark does not grow.
-Fixture& readFixture()
+// Reads run on files the write benchmark does not grow, one per size.
+Store& readFixture(int times)
 {
-    static Fixture f;
-    return f;
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[times];
+    if (!f)
+        f = std::make_unique<Fixture>(times);
+    return *f->store;
 }
 
 void BM_WriteOneSession(benchmark::State& state)
 {
     static Fixture fixture;
-    Store& store = fixture.store;
     QDateTime t = firstDay.addDays(days);
     for (auto _ : state) {
         Session s = makeSession(t, 1);
         ActivityBlock block = blockFor(s);
-        writeSession(store, s, block);
+        writeSession(*fixture.store, s, block);
         t = t.addSecs(100);
     }
 }
 BENCHMARK(BM_WriteOneSession)->Unit(benchmark::kMicrosecond);
 
+// The argument: the history's length in periods of 14 days.
 void BM_UnattributedSessions14Days(benchmark::State& state)
 {
-    Store& store = readFixture().store;
+    Store& store = readFixture(int(state.range(0)));
     for (auto _ : state) {
         const auto sessions = store.unattributedSessions(firstDay);
         benchmark::DoNotOptimize(sessions);
         state.counters["rows"] = double(sessions.size());
     }
 }
-BENCHMARK(BM_UnattributedSessions14Days)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnattributedSessions14Days)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void BM_BlocksOfOneDay(benchmark::State& state)
 {
-    Store& store = readFixture().store;
+    Store& store = readFixture(1);
     const QDateTime day = firstDay.addDays(days - 1);
     for (auto _ : state) {
         const auto blocks = store.blocks(day, day.addDays(1));
