@@ -5,6 +5,7 @@
 #include "matching/Characters.h"
 #include "matching/Paths.h"
 #include "pipeline/Processing.h"
+#include "sessions/BlockBuilder.h"
 
 #include <QHash>
 #include <algorithm>
@@ -28,13 +29,18 @@ std::optional<QString> documentOf(const std::optional<QString>& path, const std:
     return std::nullopt;
 }
 
-std::optional<QString> detailOf(const Session& session)
+// Sites are remembered by address: a day's sessions visit few pages, and
+// parsing an address costs far more than looking it up.
+std::optional<QString> detailOf(const Session& session, QHash<QString, std::optional<QString>>& sites)
 {
     if (auto document = documentOf(session.documentPath, session.documentName))
         return document;
-    if (session.url)
-        return url::site(*session.url);
-    return std::nullopt;
+    if (!session.url)
+        return std::nullopt;
+    auto site = sites.constFind(*session.url);
+    if (site == sites.cend())
+        site = sites.insert(*session.url, url::site(*session.url));
+    return *site;
 }
 
 } // namespace
@@ -47,8 +53,7 @@ QString documentName(const QString& path)
 QList<ProjectTotal> projectTotals(QList<ActivityBlock> blocks, const QDateTime& dayStart, const QDateTime& now,
                                   const Vocabulary& vocabulary)
 {
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+    BlockBuilder::sortByStart(blocks);
     QList<ProjectTotal> totals;
     QHash<QString, qsizetype> position;
     QDateTime countedUntil = dayStart;
@@ -78,8 +83,9 @@ QList<UnattributedGroup> unattributedGroups(const QList<Session>& sessions)
 {
     QList<UnattributedGroup> groups;
     QHash<QString, qsizetype> position;
+    QHash<QString, std::optional<QString>> sites;
     for (const Session& session : sessions) {
-        const std::optional<QString> detail = detailOf(session);
+        const std::optional<QString> detail = detailOf(session, sites);
         const QString key = session.appName + QLatin1Char('|') + detail.value_or(QString());
         auto it = position.find(key);
         if (it == position.end()) {

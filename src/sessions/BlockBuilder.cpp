@@ -218,6 +218,13 @@ FoldResult fold(const Session& session, QList<ActivityBlock> blocks, const Sessi
     return result;
 }
 
+void sortByStart(QList<ActivityBlock>& blocks)
+{
+    const auto earlier = [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; };
+    if (!std::is_sorted(blocks.cbegin(), blocks.cend(), earlier))
+        std::stable_sort(blocks.begin(), blocks.end(), earlier);
+}
+
 QList<QList<ActivityBlock>> stretches(QList<ActivityBlock> blocks)
 {
     const auto samePair = [](const ActivityBlock& a, const ActivityBlock& b) {

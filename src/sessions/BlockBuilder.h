@@ -40,6 +40,10 @@ using SessionsOfBlock = std::function<QList<Session>(const ActivityBlock&)>;
 // sessions, the cut block is shortened by the session's time alone.
 FoldResult fold(const Session& session, QList<ActivityBlock> blocks, const SessionsOfBlock& sessionsOf = {});
 
+// Ascending order of start, blocks that start together keeping their order;
+// a list already in that order is left as it is, not even detached.
+void sortByStart(QList<ActivityBlock>& blocks);
+
 // The blocks grouped into stretches of work: blocks of one project and
 // application, each starting no more than the merge gap after the previous
 // one ended. Stretches and their blocks in ascending order of start.

@@ -18,7 +18,11 @@ Connection::Connection(const QString& path)
     }
 }
 
-Connection::~Connection() { sqlite3_close_v2(m_db); }
+Connection::~Connection()
+{
+    m_statements.reset();
+    sqlite3_close_v2(m_db);
+}
 
 void Connection::execute(const QString& sql)
 {
@@ -27,7 +31,7 @@ void Connection::execute(const QString& sql)
         throw DatabaseError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
 }
 
-Statement Connection::prepare(const QString& sql) { return Statement(m_db, sql); }
+Statement Connection::prepare(const QString& sql) { return Statement(m_db, sql, m_statements); }
 
 qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
 
@@ -38,7 +42,7 @@ bool Connection::isReadOnly() const { return sqlite3_db_readonly(m_db, "main") =
 Transaction::Transaction(Connection& connection, Kind kind)
     : m_connection(connection)
 {
-    m_connection.execute(kind == Kind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+    m_connection.prepare(kind == Kind::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED")).run();
 }
 
 Transaction::~Transaction()
@@ -55,7 +59,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_connection.execute(QStringLiteral("COMMIT"));
+    m_connection.prepare(QStringLiteral("COMMIT")).run();
     m_open = false;
 }
 

@@ -3,6 +3,7 @@
 #include "storage/SqliteStatement.h"
 
 #include <QString>
+#include <memory>
 
 struct sqlite3;
 
@@ -20,6 +21,7 @@ public:
 
     // Runs one or more statements that take no arguments.
     void execute(const QString& sql);
+    // Prepared once per connection and kept (within the cache's capacity).
     Statement prepare(const QString& sql);
     // Rows changed by the last INSERT, UPDATE or DELETE.
     qint64 changes() const;
@@ -29,6 +31,7 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+    std::shared_ptr<StatementCache> m_statements = std::make_shared<StatementCache>();
 };
 
 // A transaction rolled back unless committed, so that an operation that

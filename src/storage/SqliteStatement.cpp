@@ -2,24 +2,44 @@
 
 #include "storage/SqliteError.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace daxo::sqlite {
 
-Statement::Statement(sqlite3* db, const QString& sql)
+Statement::Statement(sqlite3* db, const QString& sql, const std::shared_ptr<StatementCache>& cache)
     : m_db(db)
+    , m_stmt(cache->take(sql))
+    , m_sql(sql)
+    , m_cache(cache)
 {
+    if (m_stmt)
+        return;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                      nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+Statement::~Statement()
+{
+    if (!m_stmt)
+        return;
+    if (const auto cache = m_cache.lock()) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        cache->give(m_sql, m_stmt);
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
+}
 
 Statement::Statement(Statement&& other) noexcept
     : m_db(other.m_db)
     , m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_sql(std::move(other.m_sql))
+    , m_cache(std::move(other.m_cache))
 {
 }
 
@@ -96,6 +116,38 @@ QByteArrayView Statement::textView(int column) const
 void Statement::fail(int code) const
 {
     throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+StatementCache::~StatementCache()
+{
+    for (const Kept& kept : std::as_const(m_kept))
+        sqlite3_finalize(kept.statement);
+}
+
+sqlite3_stmt* StatementCache::take(const QString& sql)
+{
+    const auto it = m_kept.constFind(sql);
+    if (it == m_kept.cend())
+        return nullptr;
+    sqlite3_stmt* statement = it->statement;
+    m_kept.erase(it);
+    return statement;
+}
+
+void StatementCache::give(const QString& sql, sqlite3_stmt* statement)
+{
+    // Taken twice at once: one of them is enough.
+    if (m_kept.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (m_kept.size() >= capacity) {
+        const auto oldest = std::min_element(m_kept.cbegin(), m_kept.cend(),
+                                             [](const Kept& a, const Kept& b) { return a.lastUse < b.lastUse; });
+        sqlite3_finalize(oldest->statement);
+        m_kept.erase(oldest);
+    }
+    m_kept.insert(sql, {statement, ++m_uses});
 }
 
 } // namespace daxo::sqlite

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <variant>
 
 struct sqlite3;
@@ -13,10 +15,14 @@ namespace daxo::sqlite {
 // One bound argument or cell: NULL, integer, real, text or blob.
 using Value = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
-// A prepared statement, finalized when it goes out of scope.
+class StatementCache;
+
+// A prepared statement, taken from its connection's cache or prepared anew;
+// it goes back to the cache, reset and unbound, when it goes out of scope,
+// or is finalized when the cache is gone.
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql);
+    Statement(sqlite3* db, const QString& sql, const std::shared_ptr<StatementCache>& cache);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -50,6 +56,34 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    QString m_sql;
+    std::weak_ptr<StatementCache> m_cache;
+};
+
+// Prepared statements kept for reuse, so that SQL run again and again is
+// parsed once: at most `capacity`, the least recently used going first.
+// Finalizes what it holds when destroyed, before its connection closes.
+class StatementCache {
+public:
+    static constexpr qsizetype capacity = 64;
+
+    StatementCache() = default;
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The kept statement of this SQL, now the caller's; null when none is.
+    sqlite3_stmt* take(const QString& sql);
+    // Keeps a statement done with; finalizes it when one of the SQL is kept.
+    void give(const QString& sql, sqlite3_stmt* statement);
+
+private:
+    struct Kept {
+        sqlite3_stmt* statement;
+        quint64 lastUse;
+    };
+    QHash<QString, Kept> m_kept;
+    quint64 m_uses = 0;
 };
 
 } // namespace daxo::sqlite

@@ -27,39 +27,59 @@ using sqlite::Transaction;
 
 const QString memoryPath = QStringLiteral(":memory:");
 
-QString joined(auto columns, const char* format)
+QString joined(auto columns)
 {
     QStringList parts;
     for (const char* c : columns)
-        parts.append(QString::fromLatin1(format).arg(QLatin1String(c)));
+        parts.append(QLatin1String(c));
     return parts.join(QStringLiteral(", "));
 }
 
-// Every column but the first (the key) as "c = :c", for UPDATE ... SET.
+// Arguments are numbered as their columns: "?1, ?2, …".
+QString numbered(auto columns)
+{
+    QStringList parts;
+    for (size_t i = 1; i <= columns.size(); ++i)
+        parts.append(QStringLiteral("?%1").arg(i));
+    return parts.join(QStringLiteral(", "));
+}
+
+// Every column but the first (the key) as "c = ?n", for UPDATE ... SET.
 QString assignments(auto columns)
 {
     QStringList parts;
-    for (auto it = std::next(columns.begin()); it != columns.end(); ++it)
-        parts.append(QStringLiteral("%1 = :%1").arg(QLatin1String(*it)));
+    for (size_t i = 1; i < columns.size(); ++i)
+        parts.append(QStringLiteral("%1 = ?%2").arg(QLatin1String(columns[i])).arg(i + 1));
     return parts.join(QStringLiteral(", "));
 }
 
-const QString sessionList = joined(sessionColumns, "%1");
-const QString blockList = joined(blockColumns, "%1");
-const QString insertSessionSql =
-    QStringLiteral("INSERT INTO sessions (%1) VALUES (%2)").arg(sessionList, joined(sessionColumns, ":%1"));
-const QString updateSessionSql =
-    QStringLiteral("UPDATE sessions SET %1 WHERE id = :id").arg(assignments(sessionColumns));
-const QString insertBlockSql =
-    QStringLiteral("INSERT INTO blocks (%1) VALUES (%2)").arg(blockList, joined(blockColumns, ":%1"));
-const QString updateBlockSql =
-    QStringLiteral("UPDATE blocks SET %1 WHERE clientBlockId = :clientBlockId").arg(assignments(blockColumns));
-
-template<typename Columns, typename Values>
-void bindNamed(sqlite::Statement& st, const Columns& columns, const Values& values)
+QString insertSql(const char* table, auto columns)
 {
-    for (size_t i = 0; i < columns.size(); ++i)
-        st.bind((":" + std::string(columns[i])).c_str(), values[i]);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QLatin1String(table), joined(columns), numbered(columns));
+}
+
+QString updateSql(const char* table, auto columns)
+{
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1")
+        .arg(QLatin1String(table), assignments(columns), QLatin1String(columns[0]));
+}
+
+const QString sessionList = joined(sessionColumns);
+const QString blockList = joined(blockColumns);
+const QString insertSessionSql = insertSql("sessions", sessionColumns);
+const QString updateSessionSql = updateSql("sessions", sessionColumns);
+const QString insertBlockSql = insertSql("blocks", blockColumns);
+const QString updateBlockSql = updateSql("blocks", blockColumns);
+const QString blocksMeetingSql = QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
+                                                "WHERE endedAt >= ? AND startedAt <= ?")
+                                     .arg(blockList);
+
+// A row's cells, bound to the arguments numbered as their columns.
+template<typename Values>
+void bindRow(sqlite::Statement& st, const Values& values)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        st.bind(int(i) + 1, values[i]);
 }
 
 template<typename... Args>
@@ -69,18 +89,31 @@ void bindAll(sqlite::Statement& st, const Args&... args)
     (st.bind(++position, sqlite::Value(args)), ...);
 }
 
-// `where` takes one argument.
-QList<Session> selectSessions(sqlite::Connection& db, const QString& where, const sqlite::Value& argument)
+// A read of sessions, earliest first, whose condition takes one argument.
+struct SessionQuery {
+    explicit SessionQuery(const char* where)
+        : count(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(QLatin1String(where)))
+        , rows(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, QLatin1String(where)))
+    {
+    }
+    QString count;
+    QString rows;
+};
+
+const SessionQuery unattributedSinceQuery("startedAt >= ? AND folderUuid IS NULL AND ignored = 0");
+const SessionQuery sessionsSinceQuery("startedAt >= ?");
+const SessionQuery sessionsOfBlockQuery("blockId = ?");
+
+QList<Session> selectSessions(sqlite::Connection& db, const SessionQuery& query, const sqlite::Value& argument)
 {
-    // Sized first: growing a list of thousands of sessions step by step
-    // costs more than counting them.
-    auto count = db.prepare(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(where));
+    // Sized first, from the index alone: growing a list of thousands of
+    // sessions step by step costs more than counting them.
+    auto count = db.prepare(query.count);
     count.bind(1, argument);
     count.step();
     QList<Session> result;
     result.reserve(count.integer(0));
-
-    auto st = db.prepare(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, where));
+    auto st = db.prepare(query.rows);
     st.bind(1, argument);
     TextPool pool;
     while (st.step())
@@ -101,7 +134,7 @@ void updateSessions(sqlite::Connection& db, const QList<Session>& sessions)
 {
     for (const Session& session : sessions) {
         auto st = db.prepare(updateSessionSql);
-        bindNamed(st, sessionColumns, cellValues(SessionRow::from(session)));
+        bindRow(st, cellValues(SessionRow::from(session)));
         st.run();
         if (db.changes() == 0)
             throw sqlite::RecordNotFoundError(QStringLiteral("sessions"), QStringLiteral("id = %1").arg(session.id));
@@ -146,12 +179,12 @@ void upsertBlocks(sqlite::Connection& db, const QList<ActivityBlock>& blocks)
     for (const ActivityBlock& block : blocks) {
         const auto values = cellValues(BlockRow::from(block));
         auto update = db.prepare(updateBlockSql);
-        bindNamed(update, blockColumns, values);
+        bindRow(update, values);
         update.run();
         if (db.changes() > 0)
             continue;
         auto insert = db.prepare(insertBlockSql);
-        bindNamed(insert, blockColumns, values);
+        bindRow(insert, values);
         insert.run();
     }
 }
@@ -238,7 +271,7 @@ void Store::insert(const Session& session, const QList<ActivityBlock>& blocks, c
         upsertBlocks(db, blocks);
         updateSessions(db, relinked);
         auto st = db.prepare(insertSessionSql);
-        bindNamed(st, sessionColumns, values);
+        bindRow(st, values);
         st.run();
     });
 }
@@ -255,19 +288,18 @@ void Store::update(const Session& session, const QList<ActivityBlock>& blocks, c
 QList<Session> Store::unattributedSessions(const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {
-        return selectSessions(db, QStringLiteral("startedAt >= ? AND folderUuid IS NULL AND ignored = 0"),
-                              dateText(since));
+        return selectSessions(db, unattributedSinceQuery, dateText(since));
     });
 }
 
 QList<Session> Store::sessions(const QDateTime& since)
 {
-    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("startedAt >= ?"), dateText(since)); });
+    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsSinceQuery, dateText(since)); });
 }
 
 QList<Session> Store::sessionsOfBlock(const QString& clientBlockId)
 {
-    return read([&](sqlite::Connection& db) { return selectSessions(db, QStringLiteral("blockId = ?"), clientBlockId); });
+    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsOfBlockQuery, clientBlockId); });
 }
 
 void Store::upsert(const ActivityBlock& block)
@@ -293,13 +325,10 @@ QList<ActivityBlock> Store::blocksMeeting(const QDateTime& from, const QDateTime
         // By their end: the blocks near now are few, and the start is read from
         // the index, not from each row. Sorted here: SQLite would copy every
         // row into a sorter.
-        auto st = db.prepare(QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
-                                            "WHERE endedAt >= ? AND startedAt <= ?")
-                                 .arg(blockList));
+        auto st = db.prepare(blocksMeetingSql);
         bindAll(st, dateText(from), dateText(to));
         QList<ActivityBlock> blocks = selectBlocks(st);
-        std::stable_sort(blocks.begin(), blocks.end(),
-                         [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+        BlockBuilder::sortByStart(blocks);
         return blocks;
     });
 }
@@ -312,8 +341,7 @@ QList<ActivityBlock> Store::dirtyUploadableBlocks(int limit)
     QList<ActivityBlock> uploadable;
     for (const QList<ActivityBlock>& stretch : stretches)
         uploadable.append(uploadableOf(stretch));
-    std::stable_sort(uploadable.begin(), uploadable.end(),
-                     [](const ActivityBlock& a, const ActivityBlock& b) { return a.startedAt < b.startedAt; });
+    BlockBuilder::sortByStart(uploadable);
     return uploadable.mid(0, std::max(limit, 0));
 }
 

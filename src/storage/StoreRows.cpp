@@ -32,17 +32,41 @@ QString dateText(const QDateTime& t)
     return QString::fromLatin1(text);
 }
 
+namespace {
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
+qint64 daysSinceEpoch(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+} // namespace
+
 std::optional<QDateTime> dateFromText(QByteArrayView text)
 {
-    // Hand-parsed: reading thousands of rows must stay cheap.
+    // Hand-parsed into milliseconds, without QDate and QTime: reading
+    // thousands of rows must stay cheap.
     const qsizetype n = text.size();
     if (n != 19 && n != 23)
         return std::nullopt;
-    const auto number = [&](qsizetype at, qsizetype digits) {
+    bool digits = true;
+    const auto number = [&](qsizetype at, qsizetype count) {
         int value = 0;
-        for (qsizetype i = at; i < at + digits; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return -1;
+        for (qsizetype i = at; i < at + count; ++i) {
+            digits = digits && text[i] >= '0' && text[i] <= '9';
             value = value * 10 + (text[i] - '0');
         }
         return value;
@@ -50,12 +74,15 @@ std::optional<QDateTime> dateFromText(QByteArrayView text)
     if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':'
         || (n == 23 && text[19] != '.'))
         return std::nullopt;
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
     const int msec = n == 23 ? number(20, 3) : 0;
-    const QTime time(number(11, 2), number(14, 2), number(17, 2), msec);
-    if (!date.isValid() || !time.isValid() || msec < 0)
+    // Year 0 does not exist in the calendar the dates are written in.
+    if (!digits || year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
+        || minute > 59 || second > 59)
         return std::nullopt;
-    return QDateTime(date, time, Qt::UTC);
+    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + msec, Qt::UTC);
 }
 
 QString termsText(const QStringList& terms)
@@ -69,10 +96,41 @@ QString termsText(const QStringList& terms)
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+// The compact form termsText writes, read without a JSON parser: strings
+// without escapes or control characters, between commas. Absent for any
+// other text, which the JSON parser then reads.
+std::optional<QStringList> compactTerms(QStringView text)
+{
+    const qsizetype end = text.size() - 1;
+    if (end < 1 || text[0] != u'[' || text[end] != u']')
+        return std::nullopt;
+    QStringList terms;
+    for (qsizetype i = 1; i < end;) {
+        if (text[i] != u'"')
+            return std::nullopt;
+        const qsizetype start = ++i;
+        while (i < end && text[i] != u'"') {
+            if (text[i] == u'\\' || text[i].unicode() < 0x20)
+                return std::nullopt;
+            ++i;
+        }
+        if (i == end)
+            return std::nullopt;
+        terms.append(text.sliced(start, i - start).toString());
+        if (++i < end && (text[i] != u',' || ++i == end))
+            return std::nullopt;
+    }
+    return terms;
+}
+
+} // namespace
+
 QStringList termsFromText(const QString& text)
 {
-    if (text == QLatin1String("[]"))
-        return {};
+    if (auto terms = compactTerms(text))
+        return *terms;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     QStringList terms;
     for (const QJsonValue& v : doc.array()) {
@@ -90,11 +148,12 @@ SessionRow SessionRow::from(const Session& s)
             s.basis ? std::optional(matchBasisWord(*s.basis)) : std::nullopt, s.ignored, s.blockId};
 }
 
-Session SessionRow::toSession() const
+Session SessionRow::toSession() &&
 {
-    return {id, appName, bundleId, title, documentPath, documentName, url, startedAt, endedAt, isFullScreen, folderUuid,
-            confidence, termsFromText(matchedTerms), documentBasename,
-            basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, blockId};
+    return {std::move(id), std::move(appName), std::move(bundleId), std::move(title), std::move(documentPath),
+            std::move(documentName), std::move(url), std::move(startedAt), std::move(endedAt), isFullScreen,
+            std::move(folderUuid), confidence, termsFromText(matchedTerms), std::move(documentBasename),
+            basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, std::move(blockId)};
 }
 
 BlockRow BlockRow::from(const ActivityBlock& b)
@@ -104,10 +163,12 @@ BlockRow BlockRow::from(const ActivityBlock& b)
             b.rejectedReason, b.coveredSeconds};
 }
 
-ActivityBlock BlockRow::toBlock() const
+ActivityBlock BlockRow::toBlock() &&
 {
-    return {clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, termsFromText(matchedTerms),
-            documentBasename, weightedConfidenceSeconds, dirty, uploadedAt, rejectedReason, coveredSeconds};
+    return {std::move(clientBlockId), std::move(startedAt), std::move(endedAt), std::move(appName),
+            std::move(appCategory), std::move(folderUuid), confidence, termsFromText(matchedTerms),
+            std::move(documentBasename), weightedConfidenceSeconds, dirty, std::move(uploadedAt),
+            std::move(rejectedReason), coveredSeconds};
 }
 
 QString TextPool::text(QByteArrayView utf8)
@@ -144,6 +205,14 @@ public:
     // Keys are unique: pooling them would only cost.
     QString key() { return m_statement.text(m_at++); }
     QString text() { return m_pool.text(m_statement.textView(m_at++)); }
+    // SQLite gives no text for NULL alone: no second call asks the type.
+    std::optional<QString> optionalText()
+    {
+        const QByteArrayView utf8 = m_statement.textView(m_at++);
+        if (utf8.isNull())
+            return std::nullopt;
+        return m_pool.text(utf8);
+    }
     bool boolean() { return m_statement.integer(m_at++) != 0; }
     double real() { return m_statement.real(m_at++); }
     QDateTime date()
@@ -196,21 +265,21 @@ SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
     SessionRow r;
     r.id = c.key();
     r.appName = c.text();
-    r.bundleId = c.optional(&CellReader::text);
+    r.bundleId = c.optionalText();
     r.title = c.text();
-    r.documentPath = c.optional(&CellReader::text);
-    r.documentName = c.optional(&CellReader::text);
-    r.url = c.optional(&CellReader::text);
+    r.documentPath = c.optionalText();
+    r.documentName = c.optionalText();
+    r.url = c.optionalText();
     r.startedAt = c.date();
     r.endedAt = c.date();
     r.isFullScreen = c.boolean();
-    r.folderUuid = c.optional(&CellReader::text);
+    r.folderUuid = c.optionalText();
     r.confidence = c.optional(&CellReader::real);
     r.matchedTerms = c.text();
-    r.documentBasename = c.optional(&CellReader::text);
-    r.basis = c.optional(&CellReader::text);
+    r.documentBasename = c.optionalText();
+    r.basis = c.optionalText();
     r.ignored = c.boolean();
-    r.blockId = c.optional(&CellReader::text);
+    r.blockId = c.optionalText();
     return r;
 }
 
@@ -226,11 +295,11 @@ BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool)
     r.folderUuid = c.text();
     r.confidence = c.real();
     r.matchedTerms = c.text();
-    r.documentBasename = c.optional(&CellReader::text);
+    r.documentBasename = c.optionalText();
     r.weightedConfidenceSeconds = c.real();
     r.dirty = c.boolean();
     r.uploadedAt = c.optional(&CellReader::date);
-    r.rejectedReason = c.optional(&CellReader::text);
+    r.rejectedReason = c.optionalText();
     r.coveredSeconds = c.real();
     return r;
 }

@@ -49,7 +49,7 @@ struct SessionRow {
     std::optional<QString> blockId;
 
     static SessionRow from(const Session& session);
-    Session toSession() const;
+    Session toSession() &&;
     bool operator==(const SessionRow&) const = default;
 };
 
@@ -70,7 +70,7 @@ struct BlockRow {
     double coveredSeconds = 0;
 
     static BlockRow from(const ActivityBlock& block);
-    ActivityBlock toBlock() const;
+    ActivityBlock toBlock() &&;
     bool operator==(const BlockRow&) const = default;
 };
 

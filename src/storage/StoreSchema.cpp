@@ -111,6 +111,14 @@ ALTER TABLE sessions ADD COLUMN documentName TEXT;
 ALTER TABLE blocks ADD COLUMN coveredSeconds DOUBLE NOT NULL DEFAULT 0;
 CREATE INDEX blocks_on_endedAt_startedAt ON blocks(endedAt, startedAt);
 )sql", &rebuildCoveredSeconds},
+    // Unmatched work and a block's sessions are read in the order they were
+    // worked, from the index alone: no pass over older history, no sort.
+    {"v6-summary-indexes", R"sql(
+DROP INDEX IF EXISTS sessions_on_folderUuid;
+CREATE INDEX sessions_on_folderUuid_ignored_startedAt ON sessions(folderUuid, ignored, startedAt);
+DROP INDEX IF EXISTS sessions_on_blockId;
+CREATE INDEX sessions_on_blockId_startedAt ON sessions(blockId, startedAt);
+)sql"},
 };
 
 const QString bookkeepingTable = QStringLiteral("daxo_migrations");

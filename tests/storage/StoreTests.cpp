@@ -121,6 +121,22 @@ TEST(StoreDates, AreUtcTextWithMillisecondsThatOrdersAsText)
         EXPECT_FALSE(dateFromText(bad)) << bad;
 }
 
+TEST(StoreDates, ReadEveryDayOfTheCalendarAndNoDayItLacks)
+{
+    // Across 1900 and 2100, which have no 29 February, and 2000, which has.
+    for (QDate day(1896, 1, 1); day.year() < 2105; day = day.addDays(1)) {
+        const QDateTime t(day, day.day() % 2 ? QTime(23, 59, 59, 999) : QTime(0, 0), Qt::UTC);
+        ASSERT_EQ(dateFromText(dateText(t).toLatin1()), t) << dateText(t).toStdString();
+    }
+    EXPECT_EQ(dateFromText("0001-01-01 00:00:00.000"), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(dateFromText("9999-12-31 23:59:59.999"), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    for (const char* bad : {"0000-01-01 00:00:00.000", "2025-02-29 00:00:00.000", "2100-02-29 00:00:00.000",
+                            "2025-04-31 00:00:00.000", "2025-13-01 00:00:00.000", "2025-00-10 00:00:00.000",
+                            "2025-03-00 00:00:00.000", "2025-03-04 09:60:00.000", "2025-03-04 09:15:60.000",
+                            "-025-03-04 09:15:00.000", "2025-03-04 09:15:00.-25"})
+        EXPECT_FALSE(dateFromText(bad)) << bad;
+}
+
 TEST_F(StoreTest, AnUnreadableDateIsAClearError)
 {
     Store store(path());
@@ -169,10 +185,12 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
                     "WHERE m.type = 'index' AND m.sql IS NOT NULL ORDER BY m.name"),
               QStringList({"blocks_on_endedAt_startedAt|endedAt", "blocks_on_endedAt_startedAt|startedAt",
                            "blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
-                           "sessions_on_blockId|blockId", "sessions_on_folderUuid|folderUuid",
-                           "sessions_on_startedAt|startedAt"}));
+                           "sessions_on_blockId_startedAt|blockId", "sessions_on_blockId_startedAt|startedAt",
+                           "sessions_on_folderUuid_ignored_startedAt|folderUuid",
+                           "sessions_on_folderUuid_ignored_startedAt|ignored",
+                           "sessions_on_folderUuid_ignored_startedAt|startedAt", "sessions_on_startedAt|startedAt"}));
     EXPECT_EQ(query("SELECT identifier FROM daxo_migrations ORDER BY identifier"),
-              (QStringList{"v1", "v2-covered-seconds", "v4-document-names"}));
+              (QStringList{"v1", "v2-covered-seconds", "v4-document-names", "v6-summary-indexes"}));
     EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
 }
 
@@ -251,6 +269,52 @@ TEST_F(StoreTest, ADatabaseFromBeforeDocumentNamesKeepsItsSessionsAndGainsTheCol
     EXPECT_EQ(store.sessions(t0), (QList<Session>{session(QStringLiteral("S1"), t0), named}));
 }
 
+TEST_F(StoreTest, ADatabaseFromBeforeTheSummaryIndexesKeepsItsSessionsAndGainsThem)
+{
+    Session unmatched = session(QStringLiteral("S1"), t0);
+    Session inBlock = session(QStringLiteral("S2"), t0.addSecs(200));
+    inBlock.folderUuid = QStringLiteral("F1");
+    inBlock.blockId = QStringLiteral("B1");
+    {
+        Store store(path());
+        store.insert(unmatched);
+        store.insert(inBlock, {block(QStringLiteral("B1"), t0.addSecs(200))});
+    }
+    exec("DROP INDEX sessions_on_folderUuid_ignored_startedAt; DROP INDEX sessions_on_blockId_startedAt; "
+         "CREATE INDEX sessions_on_folderUuid ON sessions(folderUuid); "
+         "CREATE INDEX sessions_on_blockId ON sessions(blockId); "
+         "DELETE FROM daxo_migrations WHERE identifier = 'v6-summary-indexes'");
+    Store store(path());
+    EXPECT_EQ(store.sessions(t0), (QList<Session>{unmatched, inBlock}));
+    EXPECT_EQ(store.unattributedSessions(t0), QList<Session>{unmatched});
+    EXPECT_EQ(store.sessionsOfBlock(QStringLiteral("B1")), QList<Session>{inBlock});
+    EXPECT_EQ(query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'sessions' "
+                    "AND sql IS NOT NULL ORDER BY name"),
+              QStringList({"sessions_on_blockId_startedAt", "sessions_on_folderUuid_ignored_startedAt",
+                           "sessions_on_startedAt"}));
+}
+
+// Today's summary and the rematch read unmatched work, and a cut block its
+// sessions, in the order worked: from an index that holds only those rows,
+// whatever the length of the history, and with no sort.
+TEST_F(StoreTest, UnmatchedWorkAndABlocksSessionsAreReadInOrderFromAnIndex)
+{
+    Store store(path());
+    // The plan's steps, without the numbers that link them.
+    const auto plan = [&](const char* where) {
+        QStringList steps;
+        for (const QString& row :
+             query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM sessions WHERE %1 ORDER BY startedAt").arg(where)))
+            steps.append(row.section(QLatin1Char('|'), 3));
+        return steps;
+    };
+    EXPECT_EQ(plan("startedAt >= '2025' AND folderUuid IS NULL AND ignored = 0"),
+              QStringList{"SEARCH sessions USING INDEX sessions_on_folderUuid_ignored_startedAt "
+                          "(folderUuid=? AND ignored=? AND startedAt>?)"});
+    EXPECT_EQ(plan("blockId = 'B1'"),
+              QStringList{"SEARCH sessions USING INDEX sessions_on_blockId_startedAt (blockId=?)"});
+}
+
 TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)
 {
     Store store(path());
@@ -267,6 +331,31 @@ TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)
         EXPECT_TRUE(read[i].matchedTerms.isEmpty()) << badTerms[i - 1].toStdString();
         EXPECT_FALSE(read[i].basis);
     }
+}
+
+TEST_F(StoreTest, TermsReadAlikeInTheFormWrittenAndInAnyOtherJson)
+{
+    Store store(path());
+    const QList<std::pair<const char*, QStringList>> cells = {
+        {"[\"grundriss\",\"eg\"]", {"grundriss", "eg"}},
+        {"[ \"grundriss\" , \"eg\" ]", {"grundriss", "eg"}},
+        {"[\"x\\\"y\",\"c\\\\d\",\"\\u00fc\"]", {"x\"y", "c\\d", "ü"}},
+        {"[\"\",\"]\"]", {"", "]"}},
+        {"[\"a\",]", {}},
+        {"[\"a\" \"b\"]", {}},
+        {"[\"a\"]]", {}},
+        {"[\"tab\there\"]", {"tab\there"}},
+    };
+    for (int i = 0; i < cells.size(); ++i)
+        exec(QStringLiteral("INSERT INTO sessions (id, appName, startedAt, endedAt, matchedTerms) "
+                            "VALUES ('S%1', 'App', '2025-03-04 10:00:%2.000', '2025-03-04 10:05:00.000', '%3')")
+                 .arg(i)
+                 .arg(i, 2, 10, QLatin1Char('0'))
+                 .arg(QString::fromUtf8(cells[i].first).replace("'", "''")));
+    const QList<Session> read = store.sessions(t0);
+    ASSERT_EQ(read.size(), cells.size());
+    for (int i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(read[i].matchedTerms, cells[i].second) << cells[i].first;
 }
 
 TEST_F(StoreTest, InsertRefusesADuplicateAndUpdateAnUnknownSession)
