@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace daxo;
@@ -449,3 +451,22 @@ TEST_F(OnboardingTest, AppsStepListsLinuxAppsByCategoryAndPersistsToggles)
 }
 
 } // namespace
+
+TEST_F(OnboardingTest, AWindowMadeSmallForTheScreenScrollsItsStepToItsButton)
+{
+    host.signedIn = true;
+    auto window = makeWindow();
+    ASSERT_EQ(window->controller().step(), Step::privacy);
+    // As large as a 768-pixel screen at a scale of 2 leaves it.
+    window->setMinimumSize(0, 0);
+    window->resize(OnboardingWindow::size.width(), 300);
+    auto* scroll = qobject_cast<QScrollArea*>(window->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly));
+    QAbstractButton* next = test::button(window.get(), QStringLiteral("I understand, continue"));
+    ASSERT_TRUE(scroll && next);
+    EXPECT_TRUE(test::eventually([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    scroll->ensureWidgetVisible(next);
+    const QRect shown(next->mapTo(window.get(), QPoint(0, 0)), next->size());
+    EXPECT_TRUE(window->rect().contains(shown)) << shown.top() << ".." << shown.bottom() << " in " << window->height();
+    next->click();
+    EXPECT_EQ(window->controller().step(), Step::accessibility);
+}

@@ -11,6 +11,7 @@
 #include "ui/onboarding/ProgressCapsules.h"
 #include "ui/onboarding/SignInStep.h"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -34,10 +35,18 @@ OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent
     progress->setContentsMargins(24, 16, 24, 0);
     progress->addWidget(m_capsules);
     layout->addLayout(progress);
-    auto* steps = new QVBoxLayout;
+    // Made to fit a small or scaled screen, the window scrolls its step
+    // rather than squeeze it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    auto* steps = new QVBoxLayout(page);
     steps->setContentsMargins(24, 24, 24, 24);
     steps->addWidget(m_steps);
-    layout->addLayout(steps, 1);
+    scroll->setWidget(page);
+    layout->addWidget(scroll, 1);
 
     const QString webHost = parts.api.webUrl().host();
     auto* privacy = new PrivacyStep;
