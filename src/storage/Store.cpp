@@ -70,8 +70,10 @@ const QString insertSessionSql = insertSql("sessions", sessionColumns);
 const QString updateSessionSql = updateSql("sessions", sessionColumns);
 const QString insertBlockSql = insertSql("blocks", blockColumns);
 const QString updateBlockSql = updateSql("blocks", blockColumns);
+// The start is compared as the text it is (the unary plus drops the column's
+// numeric affinity, which would try every start read as a number first).
 const QString blocksMeetingSql = QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
-                                                "WHERE endedAt >= ? AND startedAt <= ?")
+                                                "WHERE endedAt >= ? AND +startedAt <= ?")
                                      .arg(blockList);
 
 // A row's cells, bound to the arguments numbered as their columns.
