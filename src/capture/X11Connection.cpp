@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kAtomNames[X11Connection::AtomCount] = {
     "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_NAME", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN",
     "_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_GTK_APPLICATION_ID", "UTF8_STRING", "COMPOUND_TEXT",
-    "_NET_CLIENT_LIST",
+    "_NET_CLIENT_LIST", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP",
 };
 // Enough for any title or class (in 32-bit units).
 constexpr uint32_t kMaxPropertyLength = 4096;

@@ -20,7 +20,7 @@ public:
     enum Atom {
         NetActiveWindow, NetWmPid, NetWmName, NetWmState, NetWmStateFullscreen,
         NetSupported, NetSupportingWmCheck, GtkApplicationId, Utf8String, CompoundText,
-        NetClientList, AtomCount
+        NetClientList, NetWmWindowType, NetWmWindowTypeDock, NetWmWindowTypeDesktop, AtomCount
     };
 
     // An empty name means $DISPLAY.

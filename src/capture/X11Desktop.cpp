@@ -174,23 +174,30 @@ std::vector<FrontApplication> X11Desktop::runningApplications()
         return apps;
     const auto windows = X::cardinals(m_x->property(m_x->root(), m_x->atom(X::NetClientList)));
     // Every window's questions first, then the answers: one round trip.
-    std::vector<std::array<unsigned int, 3>> asked;
+    std::vector<std::array<unsigned int, 4>> asked;
     for (uint32_t window : windows)
         asked.push_back({m_x->askProperty(window, m_x->atom(X::NetWmPid)),
                          m_x->askProperty(window, XCB_ATOM_WM_CLASS),
-                         m_x->askProperty(window, m_x->atom(X::GtkApplicationId))});
+                         m_x->askProperty(window, m_x->atom(X::GtkApplicationId)),
+                         m_x->askProperty(window, m_x->atom(X::NetWmWindowType))});
     const qint64 ownPid = QCoreApplication::applicationPid();
+    const std::array<uint32_t, 2> desktopParts = {m_x->atom(X::NetWmWindowTypeDock),
+                                                  m_x->atom(X::NetWmWindowTypeDesktop)};
     for (std::size_t i = 0; i < windows.size(); ++i) {
         X11ActiveWindow w;
         w.window = windows[i];
         w.pid = qint32(X::firstCardinal(m_x->collectProperty(asked[i][0])).value_or(0));
         const auto wmClass = m_x->collectProperty(asked[i][1]);
-        // DAXO's own windows are never sampled, so never offered for tracking.
-        if (w.pid == ownPid) {
-            m_x->collectProperty(asked[i][2]);
+        const auto gtkId = m_x->collectProperty(asked[i][2]);
+        const std::vector<uint32_t> types = X::cardinals(m_x->collectProperty(asked[i][3]));
+        // DAXO's own windows are never sampled, and panels, docks, trays and
+        // the desktop are the desktop's own: neither is offered for tracking.
+        const bool desktopPart = std::any_of(types.begin(), types.end(), [&](uint32_t type) {
+            return std::find(desktopParts.begin(), desktopParts.end(), type) != desktopParts.end();
+        });
+        if (w.pid == ownPid || desktopPart)
             continue;
-        }
-        readClass(wmClass, m_x->collectProperty(asked[i][2]), w);
+        readClass(wmClass, gtkId, w);
         FrontApplication app = identify(w);
         app.pid = 0;
         if (std::find(apps.begin(), apps.end(), app) == apps.end())

@@ -408,9 +408,11 @@ private:
     xcb_connection_t* m_c;
 };
 
-TEST_F(X11Layer, RunningApplicationsLeaveOutThisProcess)
+TEST_F(X11Layer, RunningApplicationsLeaveOutThisProcessAndTheDesktopsOwnParts)
 {
     OwnWindow own;
+    FixtureWindow panel({"--wm-class", "xfce4-panel,Xfce4-panel", "--window-type", "DOCK"});
+    FixtureWindow desktop({"--wm-class", "xfdesktop,Xfdesktop", "--window-type", "DESKTOP"});
     FixtureWindow other({"--wm-class", "sketch,Sketch"});
     ASSERT_TRUE(other.activate());
     const auto listed = [&] {
@@ -419,9 +421,10 @@ TEST_F(X11Layer, RunningApplicationsLeaveOutThisProcess)
                            [](const FrontApplication& a) { return a.bundleId == QLatin1String("sketch"); });
     };
     ASSERT_TRUE(eventually(listed));
-    // Our window was mapped first, so it is in the client list by now too.
+    // The other windows were mapped first, so they are in the client list by now too.
     for (const FrontApplication& app : X11Desktop(noEntries).runningApplications())
-        EXPECT_NE(app.bundleId, QStringLiteral("daxo-activity"));
+        for (const char* left : {"daxo-activity", "xfce4-panel", "xfdesktop"})
+            EXPECT_NE(app.bundleId, QLatin1String(left));
 }
 
 TEST_F(X11Layer, OwnWindowInFrontIsIdle)
