@@ -326,18 +326,20 @@ void Pipeline::rematchUnattributed()
         refresh();
         return;
     }
-    for (Session& session : sessions) {
-        const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
-        if (outcome.kind == MatchOutcome::Kind::Unattributed)
-            continue;
-        processing::apply(outcome, session);
-        try {
-            const processing::FoldPlan plan = fold(session);
-            m_store.update(session, plan.changed, plan.relinked);
-        } catch (const std::exception& e) {
-            fail(e);
-            break;
-        }
+    // One transaction: a commit per session cost more than its work.
+    try {
+        m_store.inOneTransaction([&] {
+            for (Session& session : sessions) {
+                const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
+                if (outcome.kind == MatchOutcome::Kind::Unattributed)
+                    continue;
+                processing::apply(outcome, session);
+                const processing::FoldPlan plan = fold(session);
+                m_store.update(session, plan.changed, plan.relinked);
+            }
+        });
+    } catch (const std::exception& e) {
+        fail(e);
     }
     refresh();
 }

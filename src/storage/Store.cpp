@@ -221,6 +221,8 @@ template<typename Operation>
 auto Store::read(Operation operation)
 {
     QMutexLocker lock(&m_mutex);
+    if (m_inTransaction)
+        return operation(*m_db);
     Transaction tx(*m_db, Transaction::Kind::Read);
     auto result = operation(*m_db);
     tx.commit();
@@ -244,6 +246,8 @@ template<typename Operation>
 auto Store::write(Operation operation)
 {
     QMutexLocker lock(&m_mutex);
+    if (m_inTransaction)
+        return operation(*m_db);
     reopenIfReadOnly();
     Transaction tx(*m_db, Transaction::Kind::Write);
     if constexpr (std::is_void_v<decltype(operation(*m_db))>) {
@@ -461,6 +465,26 @@ void Store::deleteAllLocalData()
         for (const QString& table : dataTables(db))
             db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(table));
     });
+}
+
+void Store::inOneTransaction(const std::function<void()>& work)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    reopenIfReadOnly();
+    Transaction tx(*m_db, Transaction::Kind::Write);
+    m_inTransaction = true;
+    try {
+        work();
+    } catch (...) {
+        m_inTransaction = false;
+        throw;
+    }
+    m_inTransaction = false;
+    tx.commit();
 }
 
 void Store::vacuum()

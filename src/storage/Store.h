@@ -8,9 +8,10 @@
 #include <QDateTime>
 #include <QJsonValue>
 #include <QList>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -113,6 +114,11 @@ public:
     void truncateLog();
     StoreCounts counts();
 
+    // Runs `work` in one write transaction: the operations it calls join it
+    // rather than commit each on its own; when `work` throws, nothing it
+    // wrote stays.
+    void inOneTransaction(const std::function<void()>& work);
+
 private:
     template<typename Operation>
     auto read(Operation operation);
@@ -124,8 +130,10 @@ private:
 
     QString m_path;
     const Clock& m_clock;
-    QMutex m_mutex;
+    // Recursive: operations run inside inOneTransaction.
+    QRecursiveMutex m_mutex;
     std::unique_ptr<sqlite::Connection> m_db;
+    bool m_inTransaction = false;
 };
 
 } // namespace daxo

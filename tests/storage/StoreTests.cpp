@@ -315,6 +315,26 @@ TEST_F(StoreTest, UnmatchedWorkAndABlocksSessionsAreReadInOrderFromAnIndex)
               QStringList{"SEARCH sessions USING INDEX sessions_on_blockId_startedAt (blockId=?)"});
 }
 
+TEST_F(StoreTest, OperationsInOneTransactionSeeEachOtherAndAllGoWhenOneFails)
+{
+    Store store(path());
+    store.inOneTransaction([&] {
+        store.insert(session(QStringLiteral("S1"), t0));
+        EXPECT_EQ(ids(store.sessions(t0)), QStringList{"S1"}) << "a read inside sees what was written before it";
+        EXPECT_EQ(query("SELECT COUNT(*) FROM sessions"), QStringList{"0"}) << "nothing is committed yet";
+    });
+    EXPECT_EQ(query("SELECT COUNT(*) FROM sessions"), QStringList{"1"});
+
+    EXPECT_THROW(store.inOneTransaction([&] {
+        store.insert(session(QStringLiteral("S2"), t0.addSecs(200)));
+        store.insert(session(QStringLiteral("S1"), t0)); // a duplicate
+    }),
+                 sqlite::DatabaseError);
+    EXPECT_EQ(ids(store.sessions(t0)), QStringList{"S1"});
+    store.insert(session(QStringLiteral("S3"), t0.addSecs(400)));
+    EXPECT_EQ(ids(store.sessions(t0)), QStringList({"S1", "S3"})) << "operations commit on their own again";
+}
+
 TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)
 {
     Store store(path());
