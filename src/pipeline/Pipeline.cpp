@@ -263,7 +263,11 @@ void Pipeline::refresh()
     // In UTC: every block's start is compared with it, and a comparison with a
     // local time asks the C library for the time zone each time.
     const QDateTime dayStart = daily::firstDayStart(now, 1);
-    const std::optional<Session> running = matchedRunningSession(now);
+    const std::optional<Session> current = runningSession(now);
+    const std::optional<Session> running = current && current->folderUuid ? current : std::nullopt;
+    publish(m_runningProject,
+            running ? std::optional(summary::projectName(m_matcher.vocabulary(), *running->folderUuid)) : std::nullopt,
+            &Pipeline::runningProjectChanged);
     QList<ActivityBlock> blocks;
     try {
         blocks = countedBlocks(dayStart, now, running);
@@ -286,6 +290,15 @@ void Pipeline::refresh()
     QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
     publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
     publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
+
+    try {
+        sessions = m_store.sessions(dayStart);
+    } catch (const std::exception& e) {
+        fail(e);
+        return;
+    }
+    publish(m_todayTimeline, timeline::stretches(sessions, current, dayStart, now, m_matcher.vocabulary()),
+            &Pipeline::todayTimelineChanged);
 }
 
 std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
@@ -293,7 +306,7 @@ std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
     const QDateTime now = m_clock.now();
     const QDateTime from = daily::firstDayStart(now, count);
     try {
-        const QList<ActivityBlock> blocks = countedBlocks(from, now, matchedRunningSession(now));
+        const QList<ActivityBlock> blocks = countedBlocks(from, now, runningSession(now));
         // A session that began the evening before counts for its part of the first day.
         const QList<Session> sessions = m_store.unattributedSessions(addSeconds(from, -daily::longestSessionSeconds));
         return daily::hours(blocks, sessions, now, count, m_matcher.vocabulary());
@@ -306,8 +319,8 @@ std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
 QList<ActivityBlock> Pipeline::countedBlocks(const QDateTime& from, const QDateTime& now,
                                              const std::optional<Session>& running) const
 {
-    const bool counted =
-        running && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
+    const bool counted = running && running->folderUuid
+                         && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
     // The running session may join a block that began before from.
     QList<ActivityBlock> blocks =
         m_store.blocksMeeting(counted ? std::min(from, processing::foldWindow(*running).first) : from, now);
@@ -344,7 +357,7 @@ void Pipeline::rematchUnattributed()
     refresh();
 }
 
-std::optional<Session> Pipeline::matchedRunningSession(const QDateTime& now) const
+std::optional<Session> Pipeline::runningSession(const QDateTime& now) const
 {
     std::optional<Session> running = m_builder.preview(now);
     if (!running && m_followed) {
@@ -354,8 +367,6 @@ std::optional<Session> Pipeline::matchedRunningSession(const QDateTime& now) con
     if (!running)
         return std::nullopt;
     processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
-    if (!running->folderUuid)
-        return std::nullopt;
     return running;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Scheduler.h"
 #include "matching/Matcher.h"
 #include "pipeline/DailyHours.h"
+#include "pipeline/Timeline.h"
 #include "pipeline/PipelinePlatform.h"
 #include "pipeline/Processing.h"
 #include "pipeline/Summary.h"
@@ -33,6 +34,8 @@ class Pipeline : public QObject {
     Q_PROPERTY(QList<daxo::ProjectTotal> todayByProject READ todayByProject NOTIFY todayByProjectChanged)
     Q_PROPERTY(QList<daxo::UnattributedGroup> unattributed READ unattributed NOTIFY unattributedChanged)
     Q_PROPERTY(double todayUnattributedSeconds READ todayUnattributedSeconds NOTIFY todayUnattributedSecondsChanged)
+    Q_PROPERTY(QList<daxo::TimelineStretch> todayTimeline READ todayTimeline NOTIFY todayTimelineChanged)
+    Q_PROPERTY(std::optional<QString> runningProject READ runningProject NOTIFY runningProjectChanged)
     Q_PROPERTY(bool accessibilityGranted READ accessibilityGranted NOTIFY accessibilityGrantedChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
     Q_PROPERTY(std::optional<QString> writeProblem READ writeProblem NOTIFY writeProblemChanged)
@@ -59,6 +62,10 @@ public:
     QList<ProjectTotal> todayByProject() const { return m_todayByProject; }
     QList<UnattributedGroup> unattributed() const { return m_unattributed; }
     double todayUnattributedSeconds() const { return m_todayUnattributedSeconds; }
+    // Today's work from its first to its last activity, the running session included.
+    QList<TimelineStretch> todayTimeline() const { return m_todayTimeline; }
+    // The name of the project the running session counts to, if any.
+    std::optional<QString> runningProject() const { return m_runningProject; }
     bool accessibilityGranted() const { return m_accessibilityGranted; }
     // The last failure's text; never cleared, replaced by the next failure.
     std::optional<QString> lastError() const { return m_lastError; }
@@ -114,6 +121,8 @@ Q_SIGNALS:
     void todayByProjectChanged();
     void unattributedChanged();
     void todayUnattributedSecondsChanged();
+    void todayTimelineChanged();
+    void runningProjectChanged();
     void accessibilityGrantedChanged();
     void lastErrorChanged();
     void writeProblemChanged();
@@ -133,11 +142,11 @@ private:
     // Plans the matched session's block from the blocks around it and sets
     // its block id; gives what to write with it (nothing when unmatched).
     processing::FoldPlan fold(Session& session);
-    // The running session to now with its match, when it has a project: the
-    // builder's open one, else the one followed.
-    std::optional<Session> matchedRunningSession(const QDateTime& now) const;
+    // The running session to now with its match: the builder's open one,
+    // else the one followed.
+    std::optional<Session> runningSession(const QDateTime& now) const;
     // The blocks meeting [from, now], with the running session folded in
-    // once it counts; never written. Throws when the database fails.
+    // once it has a project and counts; never written. Throws when the database fails.
     QList<ActivityBlock> countedBlocks(const QDateTime& from, const QDateTime& now,
                                        const std::optional<Session>& running) const;
     // Arms the refresh for when the running session's project shows its next
@@ -182,6 +191,8 @@ private:
     QList<ProjectTotal> m_todayByProject;
     QList<UnattributedGroup> m_unattributed;
     double m_todayUnattributedSeconds = 0;
+    QList<TimelineStretch> m_todayTimeline;
+    std::optional<QString> m_runningProject;
     bool m_accessibilityGranted = false;
     std::optional<QString> m_lastError;
     std::optional<QString> m_writeProblem;

@@ -45,6 +45,11 @@ std::optional<QString> detailOf(const Session& session, QHash<QString, std::opti
 
 } // namespace
 
+QString projectName(const Vocabulary& vocabulary, const QString& folderUuid)
+{
+    return vocabulary.projectName(folderUuid).value_or(fallbackProjectName);
+}
+
 QString documentName(const QString& path)
 {
     return paths::lastComponent(paths::normalizedDocumentPath(path));
@@ -66,8 +71,7 @@ QList<ProjectTotal> projectTotals(QList<ActivityBlock> blocks, const QDateTime& 
         auto it = position.find(block.folderUuid);
         if (it == position.end()) {
             it = position.insert(block.folderUuid, totals.size());
-            totals.append({block.folderUuid, vocabulary.projectName(block.folderUuid).value_or(fallbackProjectName),
-                           0, {}});
+            totals.append({block.folderUuid, projectName(vocabulary, block.folderUuid), 0, {}});
         }
         ProjectTotal& total = totals[*it];
         total.seconds += secondsBetween(from, to);

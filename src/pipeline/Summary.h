@@ -41,6 +41,9 @@ struct UnattributedGroup {
 // Today's summary and the rules made from unmatched work: pure functions.
 namespace summary {
 
+// The project's name in the vocabulary, else "Project".
+QString projectName(const Vocabulary& vocabulary, const QString& folderUuid);
+
 // The file name a document path names, percent-decoded and without "file://";
 // empty when it names none.
 QString documentName(const QString& path);

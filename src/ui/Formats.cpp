@@ -6,7 +6,11 @@ namespace daxo::ui {
 
 QString shortTime(const QDateTime& moment, const QLocale& locale)
 {
-    return locale.toString(moment.toLocalTime().time(), QLocale::ShortFormat);
+    const QTime time = moment.toLocalTime().time();
+    // The C locale's short format carries seconds.
+    if (locale.language() == QLocale::C)
+        return time.toString(QStringLiteral("HH:mm"));
+    return locale.toString(time, QLocale::ShortFormat);
 }
 
 QString abbreviatedDateTime(const QDateTime& moment, const QLocale& locale)

@@ -131,7 +131,10 @@ void Shell::showPanel()
 void Shell::update()
 {
     const QString status = m_state.statusLine();
-    m_tray->setState(m_state.menuBarSymbol(), status, m_state.isPaused());
+    const Pipeline& pipeline = m_state.pipeline();
+    m_tray->setState(m_state.menuBarSymbol(),
+                     trayStatus(status, pipeline.status(), pipeline.runningProject(), pipeline.todayByProject()),
+                     m_state.isPaused());
     if (m_bus)
         m_bus->setStatus(status);
     // Rebuilding the hidden panel at every change cost more than the tick;

@@ -160,14 +160,29 @@ TEST(PanelContent, TodayRowsAndPlaceholders)
     EXPECT_TRUE(out.todayPlaceholder.isEmpty());
 }
 
-TEST(PanelContent, NineUnattributedGroupsShowSixWithTheWholeTotal)
+TEST(PanelContent, NineUnattributedGroupsShowSixWithTheWholeTotalAndAllOnRequest)
 {
     PanelInputs in = signedIn();
     for (int i = 1; i <= 9; ++i)
         in.unattributed.append(group(i));
     in.todayUnattributedSeconds = 9 * 600;
     const PanelContent out = panelContent(in, english);
-    ASSERT_EQ(out.unattributed.size(), 6);
+    ASSERT_EQ(out.unattributed.size(), 9);
+
+    PanelView view;
+    view.setContent(out);
+    const auto assignButtons = [&] { return texts(view).count(QStringLiteral("Assign")); };
+    EXPECT_EQ(assignButtons(), 6);
+    QAbstractButton* all = nullptr;
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == QLatin1String("Show all 9"))
+            all = button;
+    ASSERT_TRUE(all);
+    all->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(assignButtons(), 9);
+    EXPECT_FALSE(texts(view).contains(QStringLiteral("Show all 9")));
+
     EXPECT_EQ(out.unattributedTotal, QStringLiteral("1h 30m"));
     EXPECT_EQ(out.unattributed[0], (UnattributedRowContent{QStringLiteral("App 1|file1.pdf"),
                                                            QStringLiteral("10m in App 1"), QStringLiteral("file1.pdf")}));

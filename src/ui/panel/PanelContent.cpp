@@ -6,6 +6,7 @@
 #include "pipeline/Format.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
+#include "ui/Formats.h"
 
 namespace daxo::ui {
 
@@ -39,6 +40,31 @@ QString footer(const PanelInputs& in, const QLocale& locale)
     return in.uploadError.value_or(in.syncError.value_or(QString()));
 }
 
+double matchedSeconds(const QList<ProjectTotal>& today)
+{
+    double sum = 0;
+    for (const ProjectTotal& total : today)
+        sum += total.seconds;
+    return sum;
+}
+
+void timelineContent(const QList<TimelineStretch>& stretches, const QLocale& locale, PanelContent& out)
+{
+    if (stretches.isEmpty())
+        return;
+    const QDateTime first = stretches.first().start;
+    const QDateTime last = stretches.last().end;
+    const double span = std::max(1.0, secondsBetween(first, last));
+    for (const TimelineStretch& s : stretches) {
+        const QString name = s.folderUuid ? s.name : QStringLiteral("Unattributed");
+        out.timeline.append({secondsBetween(first, s.start) / span, secondsBetween(first, s.end) / span, s.folderUuid,
+                             shortTime(s.start, locale) + u'\u2013' + shortTime(s.end, locale) + QStringLiteral(" · ")
+                                 + name + QStringLiteral(" · ") + Format::duration(secondsBetween(s.start, s.end))});
+    }
+    out.timelineStart = shortTime(first, locale);
+    out.timelineEnd = shortTime(last, locale);
+}
+
 } // namespace
 
 PanelInputs PanelInputs::from(const AppState& state)
@@ -60,6 +86,8 @@ PanelInputs PanelInputs::from(const AppState& state)
     in.todayByProject = pipeline.todayByProject();
     in.unattributed = pipeline.unattributed();
     in.todayUnattributedSeconds = pipeline.todayUnattributedSeconds();
+    in.todayTimeline = pipeline.todayTimeline();
+    in.runningProject = pipeline.runningProject();
     in.hasProjects = !pipeline.matcher().vocabulary().projects.isEmpty();
     in.databaseProblem = state.databaseProblem();
     in.lastUploadAt = uploader.lastUploadAt();
@@ -89,18 +117,39 @@ PanelContent panelContent(const PanelInputs& in, const QLocale& locale)
         out.browserPrompt = BrowserPromptContent{in.status.app, in.status.entry, in.browserSetUp, note};
     }
     out.revokedPrompt = in.deviceRevoked;
+    out.statusLine = statusWithProject(in.statusLine, in.status, in.runningProject);
+    if (!in.todayByProject.isEmpty())
+        out.todayTotal = Format::duration(matchedSeconds(in.todayByProject));
+    timelineContent(in.todayTimeline, locale, out);
     for (const ProjectTotal& total : in.todayByProject)
         out.projects.append({total.name, QStringList(total.apps.mid(0, maxAppsPerProject)).join(QStringLiteral(", ")),
                              Format::duration(total.seconds)});
     if (out.projects.isEmpty())
         out.todayPlaceholder = in.hasProjects ? QStringLiteral("No matched work yet today.")
                                               : QStringLiteral("Syncing your projects…");
-    for (const UnattributedGroup& group : in.unattributed.mid(0, PanelContent::maxUnattributedRows))
+    for (const UnattributedGroup& group : in.unattributed)
         out.unattributed.append(
             {group.key, Format::duration(group.seconds) + QStringLiteral(" in ") + group.appName, group.detail});
     if (!in.unattributed.isEmpty())
         out.unattributedTotal = Format::duration(in.todayUnattributedSeconds);
     return out;
+}
+
+QString statusWithProject(const QString& statusLine, const SamplerStatus& status,
+                          const std::optional<QString>& runningProject)
+{
+    if (!runningProject || status.kind != SamplerStatus::Kind::Tracking)
+        return statusLine;
+    return statusLine + QStringLiteral(" · ") + *runningProject;
+}
+
+QString trayStatus(const QString& statusLine, const SamplerStatus& status,
+                   const std::optional<QString>& runningProject, const QList<ProjectTotal>& today)
+{
+    QString text = statusWithProject(statusLine, status, runningProject);
+    if (!today.isEmpty())
+        text += QStringLiteral("\nToday: ") + Format::duration(matchedSeconds(today)) + QStringLiteral(" matched");
+    return text;
 }
 
 } // namespace daxo::ui

@@ -29,6 +29,8 @@ struct PanelInputs {
     QList<ProjectTotal> todayByProject;
     QList<UnattributedGroup> unattributed;
     double todayUnattributedSeconds = 0;
+    QList<TimelineStretch> todayTimeline;
+    std::optional<QString> runningProject;
     bool hasProjects = false; // the vocabulary holds projects (something was synced)
     std::optional<QString> databaseProblem;
     std::optional<QDateTime> lastUploadAt;
@@ -57,6 +59,16 @@ struct BrowserPromptContent {
     bool operator==(const BrowserPromptContent&) const = default;
 };
 
+// A stretch of today's timeline, placed between the day's first and last
+// activity (0 to 1).
+struct TimelineSegment {
+    double from = 0;
+    double to = 0;
+    std::optional<QString> folderUuid;   // absent: unattributed
+    QString label;                       // "09:00–10:30 · Harbor Loft · 1h 30m"
+    bool operator==(const TimelineSegment&) const = default;
+};
+
 struct UnattributedRowContent {
     QString key;      // the group's key, handed back by "Assign"
     QString title;    // "12m in Figma"
@@ -66,6 +78,7 @@ struct UnattributedRowContent {
 
 // What the panel shows, as plain values.
 struct PanelContent {
+    // Unattributed groups shown until the user asks for all.
     static constexpr int maxUnattributedRows = 6;
 
     StatusColor dot = StatusColor::gray;
@@ -75,9 +88,12 @@ struct PanelContent {
     bool accessibilityPrompt = false;
     std::optional<BrowserPromptContent> browserPrompt;
     bool revokedPrompt = false;
+    QString todayTotal;              // the matched total beside "TODAY", when there is one
+    QList<TimelineSegment> timeline;
+    QString timelineStart, timelineEnd;   // the first and last activity's times
     QList<ProjectRowContent> projects;
     QString todayPlaceholder;        // shown when projects is empty
-    QList<UnattributedRowContent> unattributed;
+    QList<UnattributedRowContent> unattributed;   // every group
     QString unattributedTotal;
     bool paused = false;             // "Resume tracking" instead of the pause menu
     QString footer;
@@ -86,5 +102,13 @@ struct PanelContent {
 };
 
 PanelContent panelContent(const PanelInputs& in, const QLocale& locale = QLocale());
+
+// The status line naming the project the running work counts to, while tracking.
+QString statusWithProject(const QString& statusLine, const SamplerStatus& status,
+                          const std::optional<QString>& runningProject);
+// The tray icon's status: the line above, then today's matched total once
+// there is one.
+QString trayStatus(const QString& statusLine, const SamplerStatus& status,
+                   const std::optional<QString>& runningProject, const QList<ProjectTotal>& today);
 
 } // namespace daxo::ui

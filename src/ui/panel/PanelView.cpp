@@ -3,6 +3,7 @@
 #include "ui/Widgets.h"
 #include "ui/Words.h"
 #include "ui/panel/PanelParts.h"
+#include "ui/panel/TimelineStrip.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -303,9 +304,25 @@ QWidget* PanelView::today()
 {
     auto* block = new QWidget;
     auto* layout = column(block, 6, {});
-    auto* heading = textLabel(QStringLiteral("TODAY"), TextStyle::smallCaption, Tone::secondary);
+    auto* heading = new QHBoxLayout;
     heading->setContentsMargins(12, 8, 12, 0);
-    layout->addWidget(heading);
+    heading->addWidget(textLabel(QStringLiteral("TODAY"), TextStyle::smallCaption, Tone::secondary));
+    heading->addStretch(1);
+    if (!m_content.todayTotal.isEmpty())
+        heading->addWidget(textLabel(m_content.todayTotal, TextStyle::smallCaption, Tone::secondary));
+    layout->addLayout(heading);
+    if (!m_content.timeline.isEmpty()) {
+        auto* strip = new QVBoxLayout;
+        strip->setContentsMargins(12, 2, 12, 2);
+        strip->setSpacing(2);
+        strip->addWidget(new TimelineStrip(m_content.timeline));
+        auto* ends = new QHBoxLayout;
+        ends->addWidget(textLabel(m_content.timelineStart, TextStyle::smallCaption, Tone::tertiary));
+        ends->addStretch(1);
+        ends->addWidget(textLabel(m_content.timelineEnd, TextStyle::smallCaption, Tone::tertiary));
+        strip->addLayout(ends);
+        layout->addLayout(strip);
+    }
     if (m_content.projects.isEmpty()) {
         auto* placeholder = textLabel(m_content.todayPlaceholder, TextStyle::callout, Tone::secondary);
         placeholder->setContentsMargins(12, 0, 12, 8);
@@ -340,7 +357,9 @@ QWidget* PanelView::unattributed()
     heading->addStretch(1);
     heading->addWidget(textLabel(m_content.unattributedTotal, TextStyle::smallCaption, Tone::secondary));
     layout->addLayout(heading);
-    for (const UnattributedRowContent& group : m_content.unattributed) {
+    const qsizetype count = m_content.unattributed.size();
+    const qsizetype shown = m_allUnattributed ? count : std::min<qsizetype>(count, PanelContent::maxUnattributedRows);
+    for (const UnattributedRowContent& group : m_content.unattributed.mid(0, shown)) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 2, 12, 2);
@@ -357,6 +376,15 @@ QWidget* PanelView::unattributed()
         connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
         line->addWidget(assign, 0, Qt::AlignVCenter);
         layout->addWidget(row);
+    }
+    if (shown < count) {
+        auto* all = new MenuRow(QStringLiteral("Show all %1").arg(count), QString());
+        // Rebuilt after the click is done with the button the rebuild deletes.
+        connect(all, &QPushButton::clicked, this, [this] {
+            m_allUnattributed = true;
+            QMetaObject::invokeMethod(this, &PanelView::rebuild, Qt::QueuedConnection);
+        });
+        layout->addWidget(all);
     }
     auto* note = textLabel(said(QStringLiteral("Stays on this Mac.")) + QStringLiteral(" Never uploaded."),
                            TextStyle::smallCaption, Tone::tertiary);

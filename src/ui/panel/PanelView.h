@@ -64,6 +64,8 @@ private:
     QWidget* actions();
 
     PanelContent m_content;
+    // Every unattributed group is listed, not only the first few.
+    bool m_allUnattributed = false;
     bool m_built = false;
     int m_heightLimit = QWIDGETSIZE_MAX;
     QVBoxLayout* m_layout;
