@@ -52,6 +52,16 @@ PanelInputs tracking()
     in.unattributed = {group("Firefox", "pinterest.com", 1260), group("LibreOffice Calc", "budget-draft.ods", 780),
                        group("Thunderbird", nullptr, 420)};
     in.todayUnattributedSeconds = 2460;
+    in.runningProject = QStringLiteral("Casa Alvorada");
+    const QDateTime nine = QDateTime(QDate::currentDate(), QTime(9, 0));
+    const auto stretch = [&](double from, double to, const char* folder, const char* name) {
+        return TimelineStretch{nine.addSecs(qint64(from * 60)), nine.addSecs(qint64(to * 60)),
+                               folder ? std::optional(QString::fromUtf8(folder)) : std::nullopt,
+                               QString::fromUtf8(name)};
+    };
+    in.todayTimeline = {stretch(0, 95, "F1", "Casa Alvorada"),      stretch(95, 116, nullptr, ""),
+                        stretch(120, 185, "F2", "Harbour Library"), stretch(240, 265, "F3", "Riverside Offices"),
+                        stretch(265, 278, nullptr, ""),             stretch(300, 366, "F1", "Casa Alvorada")};
     return in;
 }
 
