@@ -22,9 +22,12 @@ QColor projectColor(const QString& folderUuid)
 
 QColor unattributedColor(const QPalette& palette)
 {
-    QColor color = palette.color(QPalette::Mid);
-    color.setAlpha(200);
-    return color;
+    // Between the text and the window's colour: as plain on a dark palette as
+    // on a light one (a dark palette's Mid is nearly its window colour).
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    const auto mix = [](int a, int b) { return (2 * a + 3 * b) / 5; };
+    return QColor(mix(text.red(), window.red()), mix(text.green(), window.green()), mix(text.blue(), window.blue()));
 }
 
 } // namespace daxo::ui

@@ -62,7 +62,7 @@ bool TimelineStrip::event(QEvent* event)
 void TimelineStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor track = palette().color(QPalette::Mid);
+    QColor track = unattributedColor(palette());
     track.setAlpha(40);
     painter.fillRect(rect(), track);
     for (const TimelineSegment& s : m_segments)

@@ -114,7 +114,7 @@ void WeekChart::paintEvent(QPaintEvent*)
     const QRectF plot = plotArea();
     const int hours = scaleHours();
     const int step = hourStep(hours);
-    QColor grid = palette().color(QPalette::Mid);
+    QColor grid = unattributedColor(palette());
     grid.setAlpha(90);
     painter.setFont(font());
     for (int h = 0; h <= hours; h += step) {
