@@ -42,6 +42,7 @@ Uploader::Uploader(Store& store, APIClient& api, Keychain& keychain, Scheduler& 
     , m_clock(clock)
     , m_backoff(scheduler.createTimer())
 {
+    readBacklog();
 }
 
 Uploader::~Uploader() = default;
@@ -77,7 +78,6 @@ QCoro::Task<bool> Uploader::flush(QString reason, bool force)
     std::optional<QString> failure;
     try {
         const QList<ActivityBlock> blocks = m_store.dirtyUploadableBlocks(batchSize);
-        setPendingCount(int(blocks.size()));
         if (!blocks.isEmpty()) {
             const wire::IngestOut answer = co_await m_api.uploadBlocks(blocks);
             if (self) {
@@ -96,6 +96,7 @@ QCoro::Task<bool> Uploader::flush(QString reason, bool force)
         co_return false;
     if (failure)
         fail(apiError, *failure);
+    readBacklog();
     readRefusedBlocks();
     setInFlight(false);
     co_return !failure && m_pendingCount == 0;
@@ -130,16 +131,8 @@ void Uploader::succeed()
 {
     m_failures = 0;
     m_backoff->stop();
-    publish(this, m_lastUploadAt, std::optional<QDateTime>(m_clock.now()), &Uploader::lastUploadAtChanged);
     publish(this, m_lastError, std::optional<QString>(), &Uploader::lastErrorChanged);
     publish(this, m_deviceRevoked, false, &Uploader::deviceRevokedChanged);
-    int remaining = 0;
-    try {
-        remaining = int(m_store.dirtyUploadableBlocks(batchSize).size());
-    } catch (const std::exception&) {
-        // The upload itself went through; only the count is unknown.
-    }
-    setPendingCount(remaining);
 }
 
 void Uploader::fail(const std::optional<APIError>& apiError, const QString& text)
@@ -157,9 +150,16 @@ void Uploader::setInFlight(bool inFlight)
     publish(this, m_inFlight, inFlight, &Uploader::inFlightChanged);
 }
 
-void Uploader::setPendingCount(int count)
+void Uploader::readBacklog()
 {
-    publish(this, m_pendingCount, count, &Uploader::pendingCountChanged);
+    try {
+        const UploadBacklog backlog = m_store.uploadBacklog();
+        publish(this, m_pendingCount, backlog.waiting, &Uploader::pendingCountChanged);
+        publish(this, m_heldBackSeconds, backlog.heldBackSeconds, &Uploader::heldBackSecondsChanged);
+        publish(this, m_lastUploadAt, backlog.lastUploadAt, &Uploader::lastUploadAtChanged);
+    } catch (const std::exception&) {
+        // What is shown stays as it was; the next attempt reads it again.
+    }
 }
 
 void Uploader::readRefusedBlocks()

@@ -24,6 +24,7 @@ class Uploader : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool inFlight READ inFlight NOTIFY inFlightChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    Q_PROPERTY(double heldBackSeconds READ heldBackSeconds NOTIFY heldBackSecondsChanged)
     Q_PROPERTY(bool deviceRevoked READ deviceRevoked NOTIFY deviceRevokedChanged)
     Q_PROPERTY(std::optional<QDateTime> lastUploadAt READ lastUploadAt NOTIFY lastUploadAtChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
@@ -57,10 +58,18 @@ public:
     // backoff holds, the attempt failed or another batch is waiting.
     QCoro::Task<bool> flush(QString reason, bool force);
 
+    // Reads what waits from the database: done when made and after every
+    // attempt, and by views about to show it.
+    void readBacklog();
+
     bool inFlight() const { return m_inFlight; }
-    // Blocks waiting, as last counted (at most one batch).
+    // Blocks that may be uploaded and wait, as last read.
     int pendingCount() const { return m_pendingCount; }
+    // Time of blocks that stay on this computer: their stretch of work is
+    // shorter than the minimum, or they are not sure enough.
+    double heldBackSeconds() const { return m_heldBackSeconds; }
     bool deviceRevoked() const { return m_deviceRevoked; }
+    // When the ledger last took a block, as the database remembers it.
     std::optional<QDateTime> lastUploadAt() const { return m_lastUploadAt; }
     std::optional<QString> lastError() const { return m_lastError; }
     // Blocks the service refused, with its reasons, as read at the last
@@ -72,6 +81,7 @@ public:
 Q_SIGNALS:
     void inFlightChanged(bool inFlight);
     void pendingCountChanged(int pendingCount);
+    void heldBackSecondsChanged(double heldBackSeconds);
     void deviceRevokedChanged(bool deviceRevoked);
     void lastUploadAtChanged(const std::optional<QDateTime>& lastUploadAt);
     void lastErrorChanged(const std::optional<QString>& lastError);
@@ -85,7 +95,6 @@ private:
     void succeed();
     void fail(const std::optional<APIError>& apiError, const QString& text);
     void setInFlight(bool inFlight);
-    void setPendingCount(int count);
     void readRefusedBlocks();
 
     Store& m_store;
@@ -98,6 +107,7 @@ private:
     std::unique_ptr<Timer> m_backoff;
     bool m_inFlight = false;
     int m_pendingCount = 0;
+    double m_heldBackSeconds = 0;
     bool m_deviceRevoked = false;
     std::optional<QDateTime> m_lastUploadAt;
     std::optional<QString> m_lastError;

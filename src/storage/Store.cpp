@@ -153,27 +153,39 @@ QList<QList<ActivityBlock>> stretchesOfWaitingProjects(sqlite::Connection& db)
     return BlockBuilder::stretches(selectBlocks(st));
 }
 
+enum class Upload {
+    no,       // not waiting, or longer than any block may be
+    yes,
+    heldBack, // its stretch is too short, or it is not sure enough
+};
+
 // All bounds are inclusive.
-bool mayUpload(const ActivityBlock& b, bool stretchReachesMinimum)
+Upload uploadOf(const ActivityBlock& b, bool stretchReachesMinimum)
 {
     if (!b.dirty || secondsBetween(b.startedAt, b.endedAt) > Store::maxUploadSeconds)
-        return false;
+        return Upload::no;
     // A block the ledger holds is sent again whatever it became, cut
     // shorter or less sure, so that the ledger does not keep its old hours.
     if (b.uploadedAt)
-        return true;
-    return b.confidence >= Store::minUploadConfidence && stretchReachesMinimum;
+        return Upload::yes;
+    return b.confidence >= Store::minUploadConfidence && stretchReachesMinimum ? Upload::yes : Upload::heldBack;
+}
+
+// The blocks of the stretch whose upload is `wanted`.
+QList<ActivityBlock> uploadsOf(const QList<ActivityBlock>& stretch, Upload wanted)
+{
+    const bool reaches = BlockBuilder::stretchSeconds(stretch) >= Store::minUploadStretchSeconds;
+    QList<ActivityBlock> result;
+    for (const ActivityBlock& b : stretch)
+        if (uploadOf(b, reaches) == wanted)
+            result.append(b);
+    return result;
 }
 
 // The blocks of the stretch that may be uploaded.
 QList<ActivityBlock> uploadableOf(const QList<ActivityBlock>& stretch)
 {
-    const bool reaches = BlockBuilder::stretchSeconds(stretch) >= Store::minUploadStretchSeconds;
-    QList<ActivityBlock> result;
-    for (const ActivityBlock& b : stretch)
-        if (mayUpload(b, reaches))
-            result.append(b);
-    return result;
+    return uploadsOf(stretch, Upload::yes);
 }
 
 void upsertBlocks(sqlite::Connection& db, const QList<ActivityBlock>& blocks)
@@ -349,6 +361,21 @@ QList<ActivityBlock> Store::dirtyUploadableBlocks(int limit)
         uploadable.append(uploadableOf(stretch));
     BlockBuilder::sortByStart(uploadable);
     return uploadable.mid(0, std::max(limit, 0));
+}
+
+UploadBacklog Store::uploadBacklog()
+{
+    return read([&](sqlite::Connection& db) {
+        UploadBacklog backlog;
+        for (const QList<ActivityBlock>& stretch : stretchesOfWaitingProjects(db)) {
+            backlog.waiting += int(uploadableOf(stretch).size());
+            backlog.heldBackSeconds += BlockBuilder::stretchSeconds(uploadsOf(stretch, Upload::heldBack));
+        }
+        auto last = db.prepare(QStringLiteral("SELECT MAX(uploadedAt) FROM blocks"));
+        if (last.step() && !last.isNull(0))
+            backlog.lastUploadAt = dateFromText(last.textView(0));
+        return backlog;
+    });
 }
 
 void Store::markUploaded(const QStringList& ids, const QDateTime& at)

@@ -34,6 +34,16 @@ struct StoreCounts {
     bool operator==(const StoreCounts&) const = default;
 };
 
+// What waits for the ledger: the blocks that may be uploaded, the time of
+// blocks kept back because their stretch of work is too short or they are not
+// sure enough, and when the ledger last took a block.
+struct UploadBacklog {
+    int waiting = 0;
+    double heldBackSeconds = 0;
+    std::optional<QDateTime> lastUploadAt;
+    bool operator==(const UploadBacklog&) const = default;
+};
+
 // The local database of closed sessions, activity blocks and cached values.
 // One connection for the life of the process; every operation is one
 // transaction, serialized by a mutex, and throws sqlite::DatabaseError (or
@@ -89,6 +99,8 @@ public:
     QList<ActivityBlock> blocksMeeting(const QDateTime& from, const QDateTime& to);
     // The earliest dirty blocks that may be uploaded, at most limit of them.
     QList<ActivityBlock> dirtyUploadableBlocks(int limit);
+    // By the same rule as dirtyUploadableBlocks, all of them counted.
+    UploadBacklog uploadBacklog();
     void markUploaded(const QStringList& ids, const QDateTime& at);
     // All or nothing: the first failure rolls back every rejection.
     void markRejected(const QList<BlockRejection>& rejections);

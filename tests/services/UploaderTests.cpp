@@ -5,6 +5,8 @@
 #include "storage/SqliteConnection.h"
 #include "storage/Store.h"
 
+#include <QTimer>
+
 using namespace daxo;
 using test::uploadableBlock;
 
@@ -141,7 +143,7 @@ TEST_F(UploaderTest, FailuresBackOffFromOneMinuteToHalfAnHourAndForcedAttemptsIg
     }
     EXPECT_EQ(uploader.failures(), 8);
     EXPECT_EQ(uploader.lastError(), QStringLiteral("HTTP 503: down"));
-    EXPECT_EQ(uploader.pendingCount(), 3) << "the count read before the failed request stays";
+    EXPECT_EQ(uploader.pendingCount(), 3) << "nothing was taken";
 
     scheduler.advance(100);
     EXPECT_TRUE(flush(true)) << "a forced attempt goes ahead during the backoff";
@@ -191,6 +193,25 @@ TEST_F(UploaderTest, SignedOutOrUnregisteredSendsNothingButTheBackoffComesFirst)
     EXPECT_EQ(dirty(), 2);
 }
 
+TEST_F(UploaderTest, WhatWaitsIsReadFromTheDatabaseAlsoAfterARestart)
+{
+    addBlocks(3);
+    ActivityBlock unsure = uploadableBlock(100);
+    unsure.folderUuid = QStringLiteral("F-UNSURE");
+    unsure.confidence = 0.4;
+    store.upsert(unsure);
+    ASSERT_TRUE(flush());
+    const QDateTime sentAt = clock.now();
+    addBlocks(2, 3);
+
+    // A new start, as after a restart: nothing sent yet, all of it known.
+    clock.advance(3600);
+    Uploader restarted{store, api, keychain, scheduler, clock};
+    EXPECT_EQ(restarted.pendingCount(), 2);
+    EXPECT_EQ(restarted.lastUploadAt(), sentAt);
+    EXPECT_DOUBLE_EQ(restarted.heldBackSeconds(), secondsBetween(unsure.startedAt, unsure.endedAt));
+}
+
 TEST_F(UploaderTest, AnAttemptDuringAnotherReturnsAtOnce)
 {
     addBlocks(2);
@@ -208,11 +229,11 @@ TEST_F(UploaderTest, ABlockChangedWhileItsUploadRunsIsSentAgain)
     addBlocks(2);
     ActivityBlock grown = uploadableBlock(1);
     grown.endedAt = grown.endedAt.addSecs(300);
-    // The pipeline extends a block after it was read for this attempt.
-    const auto connection = QObject::connect(&uploader, &Uploader::pendingCountChanged, [&] { store.upsert(grown); });
+    // The pipeline extends a block while the request is out.
+    service().stallNext(blocksPath, 1000);
+    QTimer::singleShot(300, [&] { store.upsert(grown); });
 
     EXPECT_FALSE(flush()) << "the changed block is waiting";
-    QObject::disconnect(connection);
     EXPECT_EQ(uploader.pendingCount(), 1);
     const QList<ActivityBlock> waiting = store.dirtyUploadableBlocks(10);
     ASSERT_EQ(waiting.size(), 1);

@@ -488,15 +488,25 @@ TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
     }
     EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), QStringList({"exactly300", "exactly28800"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM blocks WHERE dirty = 1"), QStringList{"5"});
+    // What waits, counted by the same rule: the short and the unsure block
+    // stay on this computer, 299.9 s and 600 s of them.
+    UploadBacklog backlog = store.uploadBacklog();
+    EXPECT_EQ(backlog.waiting, 2);
+    EXPECT_DOUBLE_EQ(backlog.heldBackSeconds, 899.9);
+    EXPECT_FALSE(backlog.lastUploadAt);
+    store.markUploaded({QStringLiteral("exactly300")}, t0.addSecs(7200));
+    backlog = store.uploadBacklog();
+    EXPECT_EQ(backlog.waiting, 1);
+    EXPECT_EQ(backlog.lastUploadAt, t0.addSecs(7200));
 
     // Later, more uploadable blocks than the limit, after the ones that fail the filter.
     for (int i = 0; i < 600; ++i)
         store.upsert(block(QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0')), t0.addSecs(1000 + i)));
     const QList<ActivityBlock> first = store.dirtyUploadableBlocks(500);
     ASSERT_EQ(first.size(), 500);
-    EXPECT_EQ(first[0].clientBlockId, "exactly300");
-    EXPECT_EQ(first[1].clientBlockId, "exactly28800");
-    EXPECT_EQ(first[499].clientBlockId, "U497");
+    EXPECT_EQ(first[0].clientBlockId, "exactly28800");
+    EXPECT_EQ(first[499].clientBlockId, "U498");
+    EXPECT_EQ(store.uploadBacklog().waiting, 601) << "every waiting block is counted, not one batch";
 }
 
 TEST_F(StoreTest, TheUploadMinimumAppliesToAStretchOfWorkAndEachOfItsBlocksGoesOnItsOwn)

@@ -154,6 +154,44 @@ TEST_F(SettingsWindowTest, FiveTabsAndAFreshStatus)
     EXPECT_EQ(openSettings(), window);
 }
 
+TEST_F(SettingsWindowTest, WhatWaitsForTheLedgerIsReadFromTheDatabaseAfterARestart)
+{
+    // Left by an earlier run: one block sent at 9:00, one waiting, and four
+    // minutes of another project, too short to send.
+    const QDateTime sentAt = clock.now().addSecs(-3600);
+    {
+        Store earlier(dir.filePath(QStringLiteral("activity.sqlite")), clock);
+        const struct {
+            const char* id;
+            const char* folder;
+            int minutes;
+        } blocks[] = {{"00000000-0000-4000-8000-000000000001", "F-SMITH", 30},
+                      {"00000000-0000-4000-8000-000000000002", "F-SMITH", 20},
+                      {"00000000-0000-4000-8000-000000000003", "F-HARBOR", 4}};
+        int startMinute = -300;
+        for (const auto& b : blocks) {
+            ActivityBlock block;
+            block.clientBlockId = QString::fromLatin1(b.id);
+            block.startedAt = clock.now().addSecs(startMinute * 60);
+            block.endedAt = block.startedAt.addSecs(b.minutes * 60);
+            block.appName = QStringLiteral("Figma");
+            block.appCategory = QStringLiteral("design");
+            block.folderUuid = QString::fromLatin1(b.folder);
+            block.confidence = 0.8;
+            earlier.upsert(block);
+            startMinute += 90;
+        }
+        earlier.markUploaded({QString::fromLatin1(blocks[0].id)}, sentAt);
+    }
+    launch();
+    SettingsWindow* window = openSettings();
+    window->setCurrentIndex(0);
+    EXPECT_EQ(rowValue(window, QStringLiteral("Pending blocks")), QStringLiteral("1"));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Last upload")), shortTime(sentAt));
+    EXPECT_EQ(rowValue(window, QStringLiteral("Stays on this computer")),
+              QStringLiteral("4m of work under 5 minutes or below the confidence to send"));
+}
+
 TEST_F(SettingsWindowTest, SyncNowShowsProjectsAndAFailedSyncShowsWhy)
 {
     launch();

@@ -44,6 +44,8 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
     m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
     m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));
+    // Shown only when there is any.
+    m_heldBack = addValueRow(rows, QStringLiteral("Stays on this computer"));
     // Hours the ledger did not take: shown, with the service's reason, only
     // when there are any.
     m_refusedCount = addValueRow(rows, QStringLiteral("Refused blocks"));
@@ -88,6 +90,10 @@ void StatusSection::refresh()
     const auto lastUpload = uploader.lastUploadAt();
     setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : QStringLiteral("never"));
     setValue(m_pending, QString::number(uploader.pendingCount()));
+    const double heldBack = uploader.heldBackSeconds();
+    setValue(m_heldBack, Format::duration(heldBack)
+                             + QStringLiteral(" of work under 5 minutes or below the confidence to send"));
+    qobject_cast<QFormLayout*>(layout())->setRowVisible(m_heldBack, heldBack > 0);
     const QList<ActivityBlock> refused = uploader.refusedBlocks();
     const QHash<QString, QString>& names = pipeline.matcher().vocabulary().namesByFolder;
     if (refused != m_shownRefused || names != m_shownNames)
@@ -96,6 +102,12 @@ void StatusSection::refresh()
     const QString error =
         m_state.sync().lastError().value_or(uploader.lastError().value_or(pipeline.lastError().value_or(QString())));
     showText(m_error, error);
+}
+
+void StatusSection::showEvent(QShowEvent* event)
+{
+    m_state.uploader().readBacklog();
+    QGroupBox::showEvent(event);
 }
 
 void StatusSection::showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names)

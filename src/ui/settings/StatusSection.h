@@ -24,6 +24,10 @@ class StatusSection : public QGroupBox {
 public:
     explicit StatusSection(AppState& state, QWidget* parent = nullptr);
 
+protected:
+    // What waits for the ledger is read from the database each time it shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void refresh();
     void showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names);
@@ -35,6 +39,7 @@ private:
     QLabel* m_projects;
     QLabel* m_lastUpload;
     QLabel* m_pending;
+    QLabel* m_heldBack;
     QLabel* m_refusedCount;
     RowTable* m_refused;
     QLabel* m_error;
