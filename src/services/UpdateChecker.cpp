@@ -1,5 +1,6 @@
 #include "services/UpdateChecker.h"
 
+#include "common/Installation.h"
 #include "services/Published.h"
 #include "services/Version.h"
 #include "storage/SettingsModel.h"
@@ -33,6 +34,7 @@ UpdateChecker::UpdateChecker(APIClient& api, Scheduler& scheduler, UpdatePrompts
     , m_settings(settings)
     , m_prompts(prompts)
     , m_clock(clock)
+    , m_fromPackage(installation::fromPackage())
 {
 }
 
@@ -74,8 +76,12 @@ QCoro::Task<> UpdateChecker::check(bool interactive)
     publish(this, m_lastError, std::optional<QString>(), &UpdateChecker::lastErrorChanged);
     if (version::isNewer(entry->version, APIClient::appVersion())) {
         publish(this, m_available, entry, &UpdateChecker::availableChanged);
-        if (interactive || !isPutOff(entry->version))
+        if (interactive) {
             offer(*entry);
+        } else if (m_prompts && !isPutOff(entry->version)) {
+            m_prompts->announceUpdate(offerAlert(*entry));
+            putOff(entry->version);
+        }
         co_return;
     }
     publish(this, m_available, std::optional<wire::AppcastEntry>(), &UpdateChecker::availableChanged);
@@ -87,13 +93,22 @@ void UpdateChecker::offer(const wire::AppcastEntry& entry)
 {
     if (!m_prompts)
         return;
-    if (m_prompts->offerUpdate(offerAlert(entry, APIClient::appVersion()), entry) != UpdatePrompts::Answer::download) {
-        if (m_settings)
-            m_settings->setUpdateDeferral(UpdateDeferral{entry.version, m_clock.now()});
-        return;
-    }
+    if (m_prompts->offerUpdate(offerAlert(entry), entry) == UpdatePrompts::Answer::download)
+        download(entry);
+    else
+        putOff(entry.version);
+}
+
+void UpdateChecker::download(const wire::AppcastEntry& entry)
+{
     if (const auto url = downloadUrl(entry.url))
         QDesktopServices::openUrl(*url);
+}
+
+void UpdateChecker::putOff(const QString& version)
+{
+    if (m_settings)
+        m_settings->setUpdateDeferral(UpdateDeferral{version, m_clock.now()});
 }
 
 bool UpdateChecker::isPutOff(const QString& version) const
@@ -107,11 +122,21 @@ bool UpdateChecker::isPutOff(const QString& version) const
     return since >= 0 && since < laterQuietSeconds;
 }
 
-UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry, const QString& appVersion)
+UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry) const
+{
+    return offerAlert(entry, APIClient::appVersion(), m_fromPackage);
+}
+
+UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry, const QString& appVersion, bool fromPackage)
 {
     const QString notes = entry.notes.value_or(QString());
-    return {QStringLiteral("DAXO ") + entry.version + QStringLiteral(" is available"),
-            notes.isEmpty() ? QStringLiteral("You have ") + appVersion + QStringLiteral(".") : notes};
+    QString text = notes.isEmpty() ? QStringLiteral("You have ") + appVersion + QStringLiteral(".") : notes;
+    // The package manager keeps a packaged copy; a download beside it would
+    // be a second copy the system does not know of.
+    if (fromPackage)
+        text += QStringLiteral("\n\nUpdate DAXO Activity with your system's package manager.");
+    return {QStringLiteral("DAXO ") + entry.version + QStringLiteral(" is available"), text,
+            !fromPackage && downloadUrl(entry.url).has_value()};
 }
 
 UpdateAlert UpdateChecker::upToDateAlert(const QString& appVersion)

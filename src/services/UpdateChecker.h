@@ -17,9 +17,10 @@ class SettingsModel;
 
 // Tells the user when a newer version has been published: reads the update
 // feed ten seconds after start, then daily, and when the user asks. Nothing is
-// installed; "Download" opens the feed's address in the browser. A version
-// the user put off with "Later" is not offered again by the background checks
-// for a day; a check the user asks for always offers it. Main thread only.
+// installed; "Download" opens the feed's address in the browser. Its own
+// checks announce a newer version without taking the focus, once a day at
+// most for one version (a "Later" counts too); a check the user asks for
+// always offers it. Main thread only.
 class UpdateChecker : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<daxo::wire::AppcastEntry> available READ available NOTIFY availableChanged)
@@ -49,9 +50,14 @@ public:
     // Shows the offer and opens the download when the user chooses it; a
     // "Later" is remembered.
     void offer(const wire::AppcastEntry& entry);
+    // Opens the entry's download in the browser, when it is an https address.
+    void download(const wire::AppcastEntry& entry);
 
+    // The offer of `entry` as this installation makes it: a copy installed
+    // from the package is updated by the system's package manager.
+    UpdateAlert offerAlert(const wire::AppcastEntry& entry) const;
     // Texts of the three alerts.
-    static UpdateAlert offerAlert(const wire::AppcastEntry& entry, const QString& appVersion);
+    static UpdateAlert offerAlert(const wire::AppcastEntry& entry, const QString& appVersion, bool fromPackage);
     static UpdateAlert upToDateAlert(const QString& appVersion);
     static UpdateAlert failureAlert(const QString& errorText);
 
@@ -66,14 +72,17 @@ Q_SIGNALS:
     void lastErrorChanged(const std::optional<QString>& lastError);
 
 private:
-    // The user put this version off with "Later" less than a day ago.
+    // The user put this version off with "Later", or was told of it, less
+    // than a day ago.
     bool isPutOff(const QString& version) const;
+    void putOff(const QString& version);
 
     APIClient& m_api;
     Scheduler& m_scheduler;
     SettingsModel* m_settings;
     UpdatePrompts* m_prompts;
     const Clock& m_clock;
+    const bool m_fromPackage;
     std::unique_ptr<Timer> m_firstCheck;
     std::unique_ptr<Timer> m_timer;
     std::optional<wire::AppcastEntry> m_available;

@@ -1,5 +1,6 @@
 #include "ui/MessageBoxPrompts.h"
 
+#include "app/DesktopNotifications.h"
 #include "ui/Widgets.h"
 
 #include <QMessageBox>
@@ -23,12 +24,26 @@ UpdatePrompts::Answer MessageBoxPrompts::offerUpdate(const UpdateAlert& alert, c
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), QString());
     setMessageTexts(box, alert.message, alert.informativeText);
+    if (!alert.offersDownload) {
+        box.addButton(QMessageBox::Ok);
+        box.activateWindow();
+        box.exec();
+        return Answer::later;
+    }
     QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
     box.setDefaultButton(download);
     box.activateWindow();
     box.exec();
     return box.clickedButton() == download ? Answer::download : Answer::later;
+}
+
+void MessageBoxPrompts::announceUpdate(const UpdateAlert& alert)
+{
+    QStringList actions{openAction, QStringLiteral("Open DAXO")};
+    if (alert.offersDownload)
+        actions << downloadAction << QStringLiteral("Download");
+    m_notifications.show(alert.message, alert.informativeText, actions);
 }
 
 void MessageBoxPrompts::reportUpToDate(const UpdateAlert& alert)

@@ -1,6 +1,7 @@
 #include "ui/Shell.h"
 
 #include "app/ActivityBus.h"
+#include "app/DesktopNotifications.h"
 #include "app/WindowManager.h"
 #include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
@@ -61,7 +62,8 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     , m_state(state)
     , m_windows(windows)
     , m_bus(bus)
-    , m_prompts(std::make_unique<MessageBoxPrompts>())
+    , m_notifications(std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus()))
+    , m_prompts(std::make_unique<MessageBoxPrompts>(*m_notifications))
     , m_panel(std::make_unique<PanelWindow>())
     , m_tray(std::make_unique<TrayIcon>())
 {
@@ -82,6 +84,13 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     connect(view, &PanelView::resumeRequested, &m_state, &AppState::resume);
     connect(view, &PanelView::openTimeRequested, this, &Shell::openTime);
     connect(view, &PanelView::updateCheckRequested, this, &Shell::checkForUpdates);
+    connect(view, &PanelView::updateDownloadRequested, this, &Shell::downloadUpdate);
+    connect(m_notifications.get(), &DesktopNotifications::actionInvoked, this, [this](const QString& key) {
+        if (key == MessageBoxPrompts::downloadAction)
+            downloadUpdate();
+        else if (key == MessageBoxPrompts::openAction)
+            showPanel();
+    });
     connect(view, &PanelView::quitRequested, this, &Shell::terminate);
 
     // The icon is made even without a tray: one that appears later (a panel
@@ -177,6 +186,12 @@ void Shell::showAccessibilityHelp()
 void Shell::checkForUpdates()
 {
     guarded(m_state.updates().check(true), "update check");
+}
+
+void Shell::downloadUpdate()
+{
+    if (const auto available = m_state.updates().available())
+        m_state.updates().download(*available);
 }
 
 void Shell::openAssignSheet(const QString& groupKey)

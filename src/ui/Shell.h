@@ -9,6 +9,7 @@
 
 namespace daxo {
 class ActivityBus;
+class DesktopNotifications;
 class WindowManager;
 }
 
@@ -45,6 +46,7 @@ private:
     void openTime();
     void showAccessibilityHelp();
     void checkForUpdates();
+    void downloadUpdate();
     void openWindow(const QString& id);
     QCoro::Task<> runTermination();
     QCoro::Task<> runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder);
@@ -52,6 +54,7 @@ private:
     AppState& m_state;
     WindowManager& m_windows;
     ActivityBus* m_bus;
+    std::unique_ptr<DesktopNotifications> m_notifications;
     std::unique_ptr<MessageBoxPrompts> m_prompts;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<TrayIcon> m_tray;

@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 using namespace daxo;
 
@@ -137,6 +138,8 @@ protected:
             app.kill();
             app.waitForFinished();
         }
+        if (desktopKeychain)
+            desktopKeychain->clearAll();
         tray.kill();
         tray.waitForFinished();
     }
@@ -173,6 +176,23 @@ protected:
 
     test::DaxoctlRun daxoctl(const QStringList& args) { return test::daxoctl(args); }
 
+    // The local service with its sample studio, signed in to and registered
+    // with in the desktop's keyring the application reads, set up.
+    void signInAt(test::DevServiceProcess& service)
+    {
+        service.start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
+        const QString url = QString::fromStdString(service.url());
+        environment.insert(QStringLiteral("DAXO_API_URL"), url);
+        environment.insert(QStringLiteral("DAXO_WEB_URL"), url);
+        desktopKeychain.emplace(std::make_unique<SecretServiceKeychainBackend>());
+        APIClient client(ServiceConfig{url, url, std::nullopt}, *desktopKeychain);
+        const QString email = QStringLiteral("studio@example.test");
+        waitForTask(client.requestOTP(email));
+        waitForTask(client.verifyOTP(email, QString::fromStdString(service.waitForOtp(email.toStdString()))));
+        waitForTask(client.registerDevice(QStringLiteral("desk")));
+        finishOnboarding();
+    }
+
     // Onboarding done, so the application starts its services.
     void finishOnboarding()
     {
@@ -183,6 +203,7 @@ protected:
     }
 
     Display display;
+    std::optional<Keychain> desktopKeychain;
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess tray;
@@ -262,22 +283,7 @@ TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
 TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
 {
     test::DevServiceProcess service;
-    service.start({"--test-controls", "--seed", DAXO_API_TEST_SEED});
-    const QString url = QString::fromStdString(service.url());
-    environment.insert(QStringLiteral("DAXO_API_URL"), url);
-    environment.insert(QStringLiteral("DAXO_WEB_URL"), url);
-
-    // Signed in and registered, in the desktop's keyring the application reads.
-    Keychain keychain(std::make_unique<SecretServiceKeychainBackend>());
-    const auto signOut = qScopeGuard([&] { keychain.clearAll(); });
-    {
-        APIClient client(ServiceConfig{url, url, std::nullopt}, keychain);
-        const QString email = QStringLiteral("studio@example.test");
-        waitForTask(client.requestOTP(email));
-        waitForTask(client.verifyOTP(email, QString::fromStdString(service.waitForOtp(email.toStdString()))));
-        waitForTask(client.registerDevice(QStringLiteral("desk")));
-    }
-    finishOnboarding();
+    signInAt(service);
 
     // Ten minutes on a site a synced rule gives a project: one block to send.
     ASSERT_EQ(test::daxoctl({QStringLiteral("sync")}, {}, environment).exitCode, 0);
@@ -335,6 +341,40 @@ TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
         20000));
     EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
     EXPECT_TRUE(sync.out.startsWith(QStringLiteral("Asked DAXO Activity to sync now"))) << sync.out.toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(ActivityDesktopTest, ANewerVersionIsANotificationThatLeavesTheFocusWhereItWas)
+{
+    QTemporaryDir logs;
+    QProcess daemon;
+    daemon.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
+                                                      QStringLiteral("--template"), QStringLiteral("notification_daemon"),
+                                                      QStringLiteral("-l"), logs.filePath(QStringLiteral("calls.log"))});
+    const auto stopDaemon = qScopeGuard([&] {
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    });
+    if (!waitFor([&] { return QFile::exists(logs.filePath(QStringLiteral("calls.log"))) || daemon.state() == QProcess::NotRunning; },
+                 10000)
+        || daemon.state() == QProcess::NotRunning)
+        GTEST_SKIP() << "needs python3-dbusmock";
+    const auto notices = [&] {
+        QFile log(logs.filePath(QStringLiteral("calls.log")));
+        log.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(log.readAll()).split(u'\n').filter(QStringLiteral(" Notify "));
+    };
+
+    // The sample studio's feed offers 9.9.9; the first check runs ten seconds after start.
+    test::DevServiceProcess service;
+    signInAt(service);
+    startApp();
+    ASSERT_TRUE(waitFor([&] { return !notices().isEmpty(); }, 30000));
+    const QString notice = notices().first();
+    EXPECT_TRUE(notice.contains(QStringLiteral("\"DAXO 9.9.9 is available\" \"Faster sync.\""))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("\"download\", \"Download\""))) << notice.toStdString();
+    QTest::qWait(500);
+    EXPECT_FALSE(panelShown()) << "no window of DAXO came to the front";
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 

@@ -7,3 +7,8 @@ if(TARGET app_ActivityBusTests)
   daxo_test_uses_daxoctl(app_ActivityBusTests)
   daxo_discovered_test_properties(app_ActivityBusTests RUN_SERIAL TRUE)
 endif()
+
+# The desktop's one notification service is played by python3-dbusmock.
+if(TARGET app_DesktopNotificationsTests)
+  daxo_discovered_test_properties(app_DesktopNotificationsTests RUN_SERIAL TRUE)
+endif()

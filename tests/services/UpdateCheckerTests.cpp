@@ -25,11 +25,13 @@ public:
         offers.append(alert);
         return answer;
     }
+    void announceUpdate(const UpdateAlert& alert) override { announced.append(alert); }
     void reportUpToDate(const UpdateAlert& alert) override { upToDate.append(alert); }
     void reportCheckFailed(const UpdateAlert& alert) override { failures.append(alert); }
 
     Answer answer = Answer::later;
     QList<UpdateAlert> offers;
+    QList<UpdateAlert> announced;
     QList<UpdateAlert> upToDate;
     QList<UpdateAlert> failures;
 };
@@ -101,52 +103,56 @@ protected:
     std::unique_ptr<UpdateChecker> checker;
 };
 
-TEST_F(UpdateCheckerTest, ANewerVersionIsOfferedOnEveryCheck)
+TEST_F(UpdateCheckerTest, ANewerVersionIsAnnouncedByTheCheckersOwnChecksAndOfferedWhenTheUserAsks)
 {
     serve(feed(QStringLiteral("1.4.1"), QStringLiteral("https://example.test/daxo.tar.gz"), QStringLiteral("Faster sync.")));
     check(false);
     const UpdateAlert expected{QStringLiteral("DAXO 1.4.1 is available"), QStringLiteral("Faster sync.")};
-    EXPECT_EQ(prompts.offers, QList<UpdateAlert>{expected});
+    EXPECT_EQ(prompts.announced, QList<UpdateAlert>{expected});
+    EXPECT_TRUE(prompts.offers.isEmpty()) << "no dialog takes the focus from the user's work";
     EXPECT_EQ(checker->available(), (wire::AppcastEntry{QStringLiteral("1.4.1"), QStringLiteral("https://example.test/daxo.tar.gz"),
                                                         QStringLiteral("Faster sync.")}));
     EXPECT_EQ(checker->lastCheckAt(), clock.now());
     EXPECT_FALSE(checker->lastError());
-    EXPECT_TRUE(browser.opened.isEmpty()) << "Later opens nothing";
+    EXPECT_TRUE(browser.opened.isEmpty());
 
     prompts.answer = UpdatePrompts::Answer::download;
     check(true);
-    EXPECT_EQ(prompts.offers.size(), 2);
+    EXPECT_EQ(prompts.offers, QList<UpdateAlert>{expected});
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
     EXPECT_TRUE(prompts.upToDate.isEmpty());
 }
 
-TEST_F(UpdateCheckerTest, LaterKeepsTheSameVersionQuietForADayEvenAcrossARestart)
+TEST_F(UpdateCheckerTest, AVersionIsAnnouncedOnceADayEvenAcrossARestartAndLaterCountsToo)
 {
     serve(feed(QStringLiteral("1.4.1")));
     check(false);
-    ASSERT_EQ(prompts.offers.size(), 1); // answered "Later"
-    const QDateTime answeredAt = clock.now();
+    ASSERT_EQ(prompts.announced.size(), 1);
+    const QDateTime toldAt = clock.now();
 
     clock.advance(3600);
     check(false);
-    EXPECT_EQ(prompts.offers.size(), 1) << "put off an hour ago";
+    EXPECT_EQ(prompts.announced.size(), 1) << "told an hour ago";
     EXPECT_TRUE(checker->available()) << "the panel still knows of it";
 
-    // A restart reads the "Later" back from the settings file.
+    // A restart reads when it was told from the settings file.
     settings = std::make_unique<SettingsModel>(settingsPath, LoginItem(dir.filePath(QStringLiteral("daxo.desktop"))), clock);
     checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock, settings.get());
-    EXPECT_EQ(settings->updateDeferral(), (UpdateDeferral{QStringLiteral("1.4.1"), answeredAt}));
+    EXPECT_EQ(settings->updateDeferral(), (UpdateDeferral{QStringLiteral("1.4.1"), toldAt}));
     clock.advance(86400 - 3600 - 1);
     check(false);
-    EXPECT_EQ(prompts.offers.size(), 1) << "a second short of a day";
+    EXPECT_EQ(prompts.announced.size(), 1) << "a second short of a day";
 
-    // Asking always shows it.
+    // Asking always shows it; "Later" starts another quiet day.
     check(true);
-    EXPECT_EQ(prompts.offers.size(), 2);
-
-    clock.advance(86401);
+    EXPECT_EQ(prompts.offers.size(), 1);
+    clock.advance(2);
     check(false);
-    EXPECT_EQ(prompts.offers.size(), 3) << "a day after the last Later";
+    EXPECT_EQ(prompts.announced.size(), 1) << "put off with Later two seconds ago";
+
+    clock.advance(86400);
+    check(false);
+    EXPECT_EQ(prompts.announced.size(), 2) << "a day after the Later";
 }
 
 TEST_F(UpdateCheckerTest, LaterToOneVersionDoesNotSilenceANewerOne)
@@ -154,22 +160,38 @@ TEST_F(UpdateCheckerTest, LaterToOneVersionDoesNotSilenceANewerOne)
     serve(feed(QStringLiteral("1.4.2")));
     settings->setUpdateDeferral(UpdateDeferral{QStringLiteral("1.4.1"), clock.now()});
     check(false);
-    EXPECT_EQ(prompts.offers.size(), 1);
+    EXPECT_EQ(prompts.announced.size(), 1);
     EXPECT_EQ(settings->updateDeferral()->version, QStringLiteral("1.4.2"));
+}
+
+TEST(UpdateOffer, FromThePackageItSaysToUpdateWithThePackageManagerAndOffersNoDownload)
+{
+    const wire::AppcastEntry entry{QStringLiteral("1.5"), QStringLiteral("https://example.test/daxo.tar.gz"),
+                                   QStringLiteral("Faster sync.")};
+    EXPECT_EQ(UpdateChecker::offerAlert(entry, QStringLiteral("1.4"), false),
+              (UpdateAlert{QStringLiteral("DAXO 1.5 is available"), QStringLiteral("Faster sync."), true}));
+    EXPECT_EQ(UpdateChecker::offerAlert(entry, QStringLiteral("1.4"), true),
+              (UpdateAlert{QStringLiteral("DAXO 1.5 is available"),
+                           QStringLiteral("Faster sync.\n\nUpdate DAXO Activity with your system's package manager."),
+                           false}));
+    // A download that would open nothing is not offered either.
+    EXPECT_FALSE(UpdateChecker::offerAlert({QStringLiteral("1.5"), QStringLiteral("http://example.test/d"), std::nullopt},
+                                           QStringLiteral("1.4"), false)
+                     .offersDownload);
 }
 
 TEST_F(UpdateCheckerTest, EmptyOrMissingNotesNameTheRunningVersion)
 {
     for (const std::optional<QString>& notes : {std::optional<QString>(QString()), std::optional<QString>()}) {
         const UpdateAlert alert = UpdateChecker::offerAlert(
-            wire::AppcastEntry{QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), notes}, current);
+            wire::AppcastEntry{QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), notes}, current, false);
         EXPECT_EQ(alert.message, QStringLiteral("DAXO 2.0-rc1 is available"));
         EXPECT_EQ(alert.informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
     }
     serve(feed(QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), QString()));
     check(false);
-    ASSERT_EQ(prompts.offers.size(), 1);
-    EXPECT_EQ(prompts.offers.first().informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
+    ASSERT_EQ(prompts.announced.size(), 1);
+    EXPECT_EQ(prompts.announced.first().informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
 }
 
 TEST_F(UpdateCheckerTest, TheSameVersionIsUpToDateAndOnlyAManualCheckSaysSo)
@@ -183,6 +205,7 @@ TEST_F(UpdateCheckerTest, TheSameVersionIsUpToDateAndOnlyAManualCheckSaysSo)
                                                       QStringLiteral("DAXO ") + current
                                                           + QStringLiteral(" is the latest version.")}}));
     EXPECT_TRUE(prompts.offers.isEmpty());
+    EXPECT_TRUE(prompts.announced.isEmpty());
     EXPECT_FALSE(checker->available());
     EXPECT_EQ(checker->lastCheckAt(), clock.now());
 }

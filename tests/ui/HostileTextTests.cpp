@@ -2,6 +2,7 @@
 // other programs' windows. Wherever the application shows one, it shows it
 // as written: no markup is rendered, no link or image is made, no control
 // character reaches a widget, and a very long one is cut.
+#include "app/DesktopNotifications.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/Widgets.h"
 #include "ui/panel/AssignSheet.h"
@@ -183,7 +184,8 @@ TEST(HostileText, UpdateOfferShowsVersionAndNotesAsWrittenAndOnlyDownloadActs)
     for (const Hostile& h : hostileTexts) {
         SCOPED_TRACE(h.name);
         const wire::AppcastEntry entry{h.text, QStringLiteral("https://example.test/daxo.deb"), h.text};
-        MessageBoxPrompts prompts;
+        DesktopNotifications none(QDBusConnection(QStringLiteral("none")));
+        MessageBoxPrompts prompts(none);
         bool looked = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace daxo;
 using namespace daxo::ui;
 using daxo::test::button;
@@ -405,4 +407,35 @@ TEST(PanelView, PauseOpensItsChoicesUnderItsRow)
     ASSERT_EQ(paused.size(), 1);
     EXPECT_EQ(paused[0][0].value<PauseChoice>(), PauseChoice::restOfToday);
     menu->close();
+}
+
+TEST(PanelView, ANewerVersionHasARowWithTheFeedsTextAsWrittenAndDownloadOnlyWhenOffered)
+{
+    PanelView view;
+    PanelInputs in = signedIn();
+    const QString notes = QStringLiteral("<b>Faster</b> sync");
+    in.update = UpdateAlert{QStringLiteral("DAXO 9.9 is available"), notes, true};
+    view.setContent(panelContent(in, english));
+    const QStringList shown = texts(view);
+    EXPECT_TRUE(shown.contains(QStringLiteral("DAXO 9.9 is available")));
+    const QList<QLabel*> labels = view.findChildren<QLabel*>();
+    const auto notesLabel = std::find_if(labels.begin(), labels.end(), [](const QLabel* l) {
+        return l->text().contains(QStringLiteral("Faster"));
+    });
+    ASSERT_NE(notesLabel, labels.end());
+    EXPECT_EQ((*notesLabel)->textFormat(), Qt::PlainText) << "the feed's text is never read as markup";
+    EXPECT_EQ((*notesLabel)->text(), notes);
+
+    QSignalSpy download(&view, &PanelView::updateDownloadRequested);
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->text() == QLatin1String("Download"))
+            button->click();
+    EXPECT_EQ(download.size(), 1);
+
+    // From the package: the row says so and offers no download; signed out, the row stays.
+    in.update->offersDownload = false;
+    in.signedIn = false;
+    view.setContent(panelContent(in, english));
+    EXPECT_TRUE(texts(view).contains(QStringLiteral("DAXO 9.9 is available")));
+    EXPECT_FALSE(texts(view).contains(QStringLiteral("Download")));
 }

@@ -5,6 +5,7 @@
 #include "capture/BrowserSetup.h"
 #include "pipeline/Format.h"
 #include "services/SyncService.h"
+#include "services/UpdateChecker.h"
 #include "services/Uploader.h"
 #include "ui/Formats.h"
 
@@ -93,6 +94,8 @@ PanelInputs PanelInputs::from(const AppState& state)
     in.lastUploadAt = uploader.lastUploadAt();
     in.uploadError = uploader.lastError();
     in.syncError = state.sync().lastError();
+    if (const auto available = state.updates().available())
+        in.update = state.updates().offerAlert(*available);
     in.version = APIClient::appVersion();
     return in;
 }
@@ -107,6 +110,8 @@ PanelContent panelContent(const PanelInputs& in, const QLocale& locale)
     out.paused = in.paused;
     out.version = QStringLiteral("v") + in.version;
     out.footer = footer(in, locale);
+    if (in.update)
+        out.update = UpdateRowContent{in.update->message, in.update->informativeText, in.update->offersDownload};
     if (out.setupPrompt)
         return out;
 

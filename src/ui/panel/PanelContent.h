@@ -2,6 +2,7 @@
 
 #include "capture/SamplerStatus.h"
 #include "pipeline/Pipeline.h"
+#include "services/UpdatePrompts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -36,6 +37,7 @@ struct PanelInputs {
     std::optional<QDateTime> lastUploadAt;
     std::optional<QString> uploadError;
     std::optional<QString> syncError;
+    std::optional<UpdateAlert> update; // a newer version was found
     QString version;
 
     static PanelInputs from(const AppState& state);
@@ -76,6 +78,14 @@ struct UnattributedRowContent {
     bool operator==(const UnattributedRowContent&) const = default;
 };
 
+// A newer version, with the feed's words.
+struct UpdateRowContent {
+    QString title;    // "DAXO 1.5 is available"
+    QString detail;
+    bool download = false;
+    bool operator==(const UpdateRowContent&) const = default;
+};
+
 // What the panel shows, as plain values.
 struct PanelContent {
     // Unattributed groups shown until the user asks for all.
@@ -95,6 +105,7 @@ struct PanelContent {
     QString todayPlaceholder;        // shown when projects is empty
     QList<UnattributedRowContent> unattributed;   // every group
     QString unattributedTotal;
+    std::optional<UpdateRowContent> update;
     bool paused = false;             // "Resume tracking" instead of the pause menu
     QString footer;
     QString version;                 // "v0.1.0"

@@ -139,6 +139,11 @@ void PanelView::rebuild()
     m_layout->addWidget(divider());
     m_layout->addWidget(m_list);
     m_list->setWidget(body());
+    // Outside the scrolling list, so that it is never scrolled away.
+    if (m_content.update) {
+        m_layout->addWidget(divider());
+        m_layout->addWidget(updateRow(*m_content.update));
+    }
     m_layout->addWidget(divider());
     m_layout->addWidget(actions());
     // Shown now rather than on the layout's next turn, so that the focus
@@ -297,6 +302,29 @@ QWidget* PanelView::revokedPrompt()
     layout->addWidget(textLabel(QStringLiteral("This device was revoked"), TextStyle::callout, Tone::error));
     layout->addWidget(textLabel(QStringLiteral("Uploads are stopped. Sign out and back in to register it again."),
                                 TextStyle::caption, Tone::secondary));
+    return block;
+}
+
+QWidget* PanelView::updateRow(const UpdateRowContent& update)
+{
+    auto* block = new QWidget;
+    auto* line = new QHBoxLayout(block);
+    line->setContentsMargins(12, 6, 12, 6);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(oneLine(update.title, TextStyle::callout, Tone::normal, Qt::ElideRight, 220));
+    // The feed's notes on one line; the whole text in the tooltip.
+    QString detail = update.detail;
+    detail.replace(u'\n', u' ');
+    texts->addWidget(oneLine(detail, TextStyle::smallCaption, Tone::secondary, Qt::ElideRight, 220));
+    line->addLayout(texts);
+    line->addStretch(1);
+    if (update.download) {
+        QPushButton* download = pushButton(QStringLiteral("Download"));
+        download->setAccessibleDescription(plainText(update.title));
+        connect(download, &QPushButton::clicked, this, &PanelView::updateDownloadRequested);
+        line->addWidget(download, 0, Qt::AlignVCenter);
+    }
     return block;
 }
 

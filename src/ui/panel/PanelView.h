@@ -40,6 +40,7 @@ Q_SIGNALS:
     void weekRequested();
     void settingsRequested();
     void updateCheckRequested();
+    void updateDownloadRequested();
     void quitRequested();
 
 private:
@@ -59,6 +60,7 @@ private:
     QWidget* accessibilityPrompt();
     QWidget* browserPrompt(const BrowserPromptContent& browser);
     QWidget* revokedPrompt();
+    QWidget* updateRow(const UpdateRowContent& update);
     QWidget* today();
     QWidget* unattributed();
     QWidget* actions();

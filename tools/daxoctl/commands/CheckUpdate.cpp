@@ -14,9 +14,12 @@ public:
     {
         daxoctl::out(alert.message);
         daxoctl::out(alert.informativeText);
-        daxoctl::out(entry.url);
+        if (alert.offersDownload)
+            daxoctl::out(entry.url);
         return Answer::later;
     }
+    // Never called: the command's check is one the user asked for.
+    void announceUpdate(const daxo::UpdateAlert&) override {}
     void reportUpToDate(const daxo::UpdateAlert& alert) override
     {
         daxoctl::out(alert.message + QStringLiteral(": ") + alert.informativeText);
