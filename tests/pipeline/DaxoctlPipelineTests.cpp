@@ -198,9 +198,12 @@ TEST_F(DaxoctlPipeline, OneWriterAtATimeWhileReadersGoOn)
         for (const QString& command : {QStringLiteral("sync"), QStringLiteral("upload")}) {
             const test::DaxoctlRun run = daxoctl(QStringList{command} + dbArgs());
             EXPECT_EQ(run.exitCode, 1) << command.toStdString();
-            EXPECT_EQ(run.err, QStringLiteral("DAXO Activity is running but cannot be reached over the session bus; "
-                                              "use %1 now in its Settings › General\n")
-                                   .arg(command == QLatin1String("sync") ? "Sync" : "Upload"));
+            // The first line: Qt's bus thread, cut short by the exit, may warn after it.
+            EXPECT_EQ(run.err.section(u'\n', 0, 0),
+                      QStringLiteral("DAXO Activity is running but cannot be reached over the session bus; "
+                                     "use %1 now in its Settings › General")
+                          .arg(command == QLatin1String("sync") ? "Sync" : "Upload"))
+                << run.err.toStdString();
         }
         EXPECT_EQ(today().exitCode, 0);
     }
