@@ -98,7 +98,7 @@ void store(Store& store, const Matcher& matcher, const Sample& w, const QDateTim
     processing::FoldPlan plan;
     if (s.folderUuid) {
         const auto [from, to] = processing::foldWindow(s);
-        plan = processing::planFold(s, store.blocksMeeting(from, to));
+        plan = processing::planFold(s, store.blocksMeeting(std::nullopt, from, to));
         s.blockId = plan.blockId;
     }
     store.insert(s, plan.changed, plan.relinked);
@@ -209,12 +209,12 @@ void RematchUnattributed(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Copy copy(now, int(state.range(0)), [&](Store& db) { db.setValue(toJson(rules() << claim), QStringLiteral("rules")); });
-        const qsizetype before = copy.db->unattributedSessions(addSeconds(now, -Pipeline::keepSeconds)).size();
+        const qsizetype before = copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Pipeline::keepSeconds)).size();
         state.ResumeTiming();
         copy.pipeline->rematchUnattributed();
         state.PauseTiming();
         state.counters["rematched"] =
-            double(before - copy.db->unattributedSessions(addSeconds(now, -Pipeline::keepSeconds)).size());
+            double(before - copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Pipeline::keepSeconds)).size());
         report(state, *copy.pipeline);
         state.ResumeTiming();
     }

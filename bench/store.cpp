@@ -119,7 +119,7 @@ void BM_UnattributedSessions14Days(benchmark::State& state)
 {
     Store& store = readFixture(int(state.range(0)));
     for (auto _ : state) {
-        const auto sessions = store.unattributedSessions(firstDay);
+        const auto sessions = store.unattributedSessions(std::nullopt, firstDay);
         benchmark::DoNotOptimize(sessions);
         state.counters["rows"] = double(sessions.size());
     }

@@ -112,8 +112,12 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
         std::move(options.loginItem), clock);
     p.keychain = std::make_unique<Keychain>(options.keychainBackend ? std::move(options.keychainBackend)
                                                                     : Keychain::defaultBackend());
+    // Known before the database opens: an older database's rows become the
+    // work of whoever is signed in now.
+    m_signedIn = p.keychain->get(Keychain::Key::refresh).has_value();
+    m_email = p.keychain->get(Keychain::Key::email);
     try {
-        p.store = std::make_unique<Store>(options.databasePath, clock);
+        p.store = std::make_unique<Store>(options.databasePath, clock, signedInAccount());
     } catch (const std::exception& error) {
         // Tracking goes on in memory, and the user is told that it will not last.
         m_databaseProblem = QStringLiteral("Local database could not be opened (%1); data is kept in memory "
@@ -140,9 +144,8 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.keychain, scheduler, clock);
     p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler, nullptr, clock, p.settings.get());
 
-    m_signedIn = p.keychain->get(Keychain::Key::refresh).has_value();
-    m_email = p.keychain->get(Keychain::Key::email);
     m_needsOnboarding = !(p.settings->onboardingComplete() && m_signedIn);
+    p.pipeline->setAccount(signedInAccount());
 
     connect(p.pipeline.get(), &Pipeline::sleepFlushRequested, this,
             [this] { flushForSleep(m_parts->uploader.get()); });
@@ -231,7 +234,13 @@ void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
 {
     m_signedIn = signedIn;
     m_email = std::move(email);
+    pipeline().setAccount(signedInAccount());
     announce();
+}
+
+Account AppState::signedInAccount() const
+{
+    return m_signedIn ? accountOf(m_email) : std::nullopt;
 }
 
 std::optional<QString> AppState::databaseProblem() const

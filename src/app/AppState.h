@@ -4,6 +4,7 @@
 #include "backend/ServiceConfig.h"
 #include "common/Clock.h"
 #include "pipeline/PipelinePlatform.h"
+#include "sessions/Account.h"
 #include "storage/LoginItem.h"
 
 #include <QCoroTask>
@@ -89,6 +90,9 @@ public:
     std::optional<QString> email() const { return m_email; }
     bool needsOnboarding() const { return m_needsOnboarding; }
     bool isStarted() const { return m_started; }
+    // Whose work is recorded, shown and uploaded: the signed-in e-mail's
+    // account; none while signed out.
+    Account signedInAccount() const;
     // When the default database could not be opened: why (data then lives in
     // memory until quit). While another program writes to it: that tracking
     // waits for it to end. While sessions wait in memory because the database

@@ -24,6 +24,15 @@ const QString vocabularyKey = QStringLiteral("vocabulary");
 const QString rulesKey = QStringLiteral("rules");
 const QString assignSource = QStringLiteral("assign");
 
+// Every closed session, however short: the minimum applies to runs of work,
+// after matching.
+SessionBuilder::Config builderConfig()
+{
+    SessionBuilder::Config config;
+    config.minDuration = 0;
+    return config;
+}
+
 // A cached value, or absent when it cannot be read.
 template<typename T, typename Decode>
 std::optional<T> cached(Store& store, const QString& key, Decode decode)
@@ -46,11 +55,13 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
     , m_settings(settings)
     , m_isSignedIn(std::move(isSignedIn))
     , m_clock(clock)
+    , m_builder(builderConfig())
     , m_events(std::move(platform.events))
     , m_accessibility(std::move(platform.accessibility))
     , m_browsers(std::move(platform.browsers))
     , m_sampler(std::make_unique<Sampler>(std::move(platform.sampler), clock))
     , m_refreshTimer(scheduler.createTimer())
+    , m_runs(Runs::Config{minimumRunSeconds, builderConfig().maxSampleGap})
 {
     m_accessibilityGranted = m_accessibility->isGranted();
     m_matcher = Matcher(cached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()),
@@ -75,6 +86,7 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
         recordOpenSession();
         purge();
     });
+    restoreRuns();
 }
 
 Pipeline::~Pipeline()
@@ -126,6 +138,8 @@ void Pipeline::deleteAllLocalData()
     m_builder.close(m_clock.now());
     // What waits to be written is local data too.
     m_unsaved.clear();
+    m_unsavedDrops.clear();
+    m_runs.restart(std::nullopt, {});
     publish(m_writeProblem, std::optional<QString>(), &Pipeline::writeProblemChanged);
     try {
         m_store.deleteAllLocalData();
@@ -165,6 +179,27 @@ void Pipeline::update(const QList<MatcherRule>& rules)
     rematchUnattributed();
 }
 
+void Pipeline::setAccount(const Account& email)
+{
+    const Account account = accountOf(email);
+    if (account == m_account)
+        return;
+    closeOpenSession();
+    m_account = account;
+    restoreRuns();
+    refresh();
+}
+
+void Pipeline::restoreRuns()
+{
+    try {
+        settle(m_runs.restart(m_store.lastSettledSession(m_account), m_store.waitingSessions(m_account)), {});
+    } catch (const std::exception& e) {
+        fail(e);
+        m_runs.restart(std::nullopt, {});
+    }
+}
+
 void Pipeline::handle(const Sample& sample)
 {
     for (Session& session : m_builder.ingest(sample))
@@ -196,22 +231,42 @@ void Pipeline::closeOpenSession()
 
 void Pipeline::process(Session session)
 {
-    saveUnsaved();
     processing::apply(m_matcher.match(processing::matchInput(session)), session);
-    try {
-        save(session);
-    } catch (const std::exception& e) {
-        failWrite(e);
+    session.account = m_account;
+    // A part that waits changes nothing that is shown.
+    if (settle(m_runs.add(session), {session}))
+        refresh();
+}
+
+bool Pipeline::settle(const Runs::Verdict& verdict, const QList<Session>& waiting)
+{
+    for (const QString& id : verdict.drop) {
+        std::erase_if(m_unsaved, [&](const Session& s) { return s.id == id; });
+        m_unsavedDrops.append(id);
+    }
+    for (Session session : waiting) {
+        if (verdict.keeps(session.id) || verdict.drop.contains(session.id))
+            continue;
+        session.pending = true;
         keepUnsaved(std::move(session));
     }
-    refresh();
+    for (Session session : verdict.keep) {
+        session.pending = false;
+        keepUnsaved(std::move(session));
+    }
+    saveUnsaved();
+    return !verdict.keep.isEmpty();
 }
 
 void Pipeline::save(Session& session)
 {
     session.blockId.reset();
+    if (session.pending) {
+        m_store.save(session, {});
+        return;
+    }
     const processing::FoldPlan plan = fold(session);
-    m_store.insert(session, plan.changed, plan.relinked);
+    m_store.save(session, plan.changed, plan.relinked);
     Q_EMIT sessionStored(session.id);
 }
 
@@ -221,7 +276,7 @@ processing::FoldPlan Pipeline::fold(Session& session)
         return {};
     const auto [from, to] = processing::foldWindow(session);
     processing::FoldPlan plan =
-        processing::planFold(session, m_store.blocksMeeting(from, to), [this](const ActivityBlock& block) {
+        processing::planFold(session, m_store.blocksMeeting(session.account, from, to), [this](const ActivityBlock& block) {
             return m_store.sessionsOfBlock(block.clientBlockId);
         });
     session.blockId = plan.blockId;
@@ -230,6 +285,14 @@ processing::FoldPlan Pipeline::fold(Session& session)
 
 void Pipeline::saveUnsaved()
 {
+    try {
+        if (!m_unsavedDrops.isEmpty())
+            m_store.dropWaitingSessions(m_unsavedDrops);
+        m_unsavedDrops.clear();
+    } catch (const std::exception& e) {
+        failWrite(e);
+        return;
+    }
     while (!m_unsaved.empty()) {
         try {
             save(m_unsaved.front());
@@ -244,6 +307,14 @@ void Pipeline::saveUnsaved()
 
 void Pipeline::keepUnsaved(Session session)
 {
+    // A part written again (kept now, or matched again) keeps its place, so
+    // that settled parts are folded in the order they were worked.
+    const auto queued = std::find_if(m_unsaved.begin(), m_unsaved.end(),
+                                     [&](const Session& s) { return s.id == session.id; });
+    if (queued != m_unsaved.end()) {
+        *queued = std::move(session);
+        return;
+    }
     m_unsaved.push_back(std::move(session));
     while (m_unsaved.size() > maxUnsaved)
         m_unsaved.pop_front();
@@ -282,7 +353,7 @@ void Pipeline::refresh()
 
     QList<Session> sessions;
     try {
-        sessions = m_store.unattributedSessions(dayStart);
+        sessions = m_store.unattributedSessions(m_account, dayStart);
     } catch (const std::exception& e) {
         fail(e);
         return;
@@ -308,7 +379,7 @@ std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
     try {
         const QList<ActivityBlock> blocks = countedBlocks(from, now, runningSession(now));
         // A session that began the evening before counts for its part of the first day.
-        const QList<Session> sessions = m_store.unattributedSessions(addSeconds(from, -daily::longestSessionSeconds));
+        const QList<Session> sessions = m_store.unattributedSessions(m_account, addSeconds(from, -daily::longestSessionSeconds));
         return daily::hours(blocks, sessions, now, count, m_matcher.vocabulary());
     } catch (const std::exception& e) {
         fail(e);
@@ -323,7 +394,7 @@ QList<ActivityBlock> Pipeline::countedBlocks(const QDateTime& from, const QDateT
                          && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
     // The running session may join a block that began before from.
     QList<ActivityBlock> blocks =
-        m_store.blocksMeeting(counted ? std::min(from, processing::foldWindow(*running).first) : from, now);
+        m_store.blocksMeeting(m_account, counted ? std::min(from, processing::foldWindow(*running).first) : from, now);
     if (counted)
         blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
     return blocks;
@@ -333,7 +404,7 @@ void Pipeline::rematchUnattributed()
 {
     QList<Session> sessions;
     try {
-        sessions = m_store.unattributedSessions(addSeconds(m_clock.now(), -keepSeconds));
+        sessions = m_store.unattributedSessions(m_account, addSeconds(m_clock.now(), -keepSeconds));
     } catch (const std::exception& e) {
         fail(e);
         refresh();
@@ -354,6 +425,7 @@ void Pipeline::rematchUnattributed()
     } catch (const std::exception& e) {
         fail(e);
     }
+    rematchWaiting();
     refresh();
 }
 
@@ -367,6 +439,7 @@ std::optional<Session> Pipeline::runningSession(const QDateTime& now) const
     if (!running)
         return std::nullopt;
     processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
+    running->account = m_account;
     return running;
 }
 
@@ -420,6 +493,26 @@ void Pipeline::followApplication()
     } catch (const std::exception& e) {
         fail(e);
     }
+}
+
+void Pipeline::rematchWaiting()
+{
+    // Waiting parts are matched again like any other session, and their runs
+    // decided again with what they are now.
+    const auto rematch = [this](Session& session) {
+        if (session.folderUuid || session.ignored)
+            return;
+        const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
+        if (outcome.kind != MatchOutcome::Kind::Unattributed)
+            processing::apply(outcome, session);
+    };
+    QList<Session> parts = m_runs.waiting();
+    std::optional<Session> last = m_runs.lastSettled();
+    for (Session& part : parts)
+        rematch(part);
+    if (last)
+        rematch(*last);
+    settle(m_runs.restart(last, parts), parts);
 }
 
 std::pair<MatcherRule::Kind, QString> Pipeline::rule(const MatchInput& input)

@@ -8,6 +8,7 @@
 #include "pipeline/Timeline.h"
 #include "pipeline/PipelinePlatform.h"
 #include "pipeline/Processing.h"
+#include "pipeline/Runs.h"
 #include "pipeline/Summary.h"
 #include "sessions/SessionBuilder.h"
 
@@ -48,6 +49,8 @@ public:
     static constexpr double keepSeconds = 1'209'600;
     // A running matched session counts in today's totals from this length on.
     static constexpr double runningCountsAfterSeconds = 60;
+    // The shortest run of work that counts.
+    static constexpr double minimumRunSeconds = 90;
     // Sessions whose write failed, kept to be written before the next one.
     static constexpr std::size_t maxUnsaved = 1000;
 
@@ -71,6 +74,8 @@ public:
     std::optional<QString> lastError() const { return m_lastError; }
 
     bool isStarted() const { return m_started; }
+    // Whose work is recorded and shown: the signed-in account.
+    const Account& account() const { return m_account; }
     // Sessions waiting to be written again after a failed write.
     std::size_t unsavedCount() const { return m_unsaved.size(); }
     // While sessions wait to be written: the text of the last failed write.
@@ -89,6 +94,10 @@ public:
     void update(const Vocabulary& vocabulary);
     // Matches the recent unmatched sessions again with the new rules.
     void update(const QList<MatcherRule>& rules);
+    // Work from now on is the account of this e-mail address, and only its
+    // work is shown. The open session ends as the previous account's; that
+    // account's waiting parts stay stored for when it is back.
+    void setAccount(const Account& email);
 
     // What the sampler and the desktop report; called by them while started,
     // or directly by a replay.
@@ -137,7 +146,14 @@ Q_SIGNALS:
 private:
     std::optional<SamplerStatus> gate() const;
     void process(Session session);
-    // Writes the session with its block; throws, leaving nothing written.
+    // Writes what a run decided: the parts it keeps, settled and folded; the
+    // parts it drops; and `waiting`, written as parts that still wait unless
+    // kept or dropped. True when some work was settled.
+    bool settle(const Runs::Verdict& verdict, const QList<Session>& waiting);
+    // The current account's waiting parts, from the database.
+    void restoreRuns();
+    void rematchWaiting();
+    // Writes the session, with its block when settled; throws, leaving nothing written.
     void save(Session& session);
     // Plans the matched session's block from the blocks around it and sets
     // its block id; gives what to write with it (nothing when unmatched).
@@ -179,7 +195,11 @@ private:
     std::unique_ptr<Sampler> m_sampler;
     std::unique_ptr<Timer> m_refreshTimer;
     std::optional<QDateTime> m_refreshDue;
+    Runs m_runs;
     std::deque<Session> m_unsaved;
+    // Waiting parts to delete, held like unsaved sessions while writes fail.
+    QStringList m_unsavedDrops;
+    Account m_account;
     bool m_started = false;
     // The open session as last written for readers beside the application.
     std::optional<std::optional<QString>> m_recordedOpenId;

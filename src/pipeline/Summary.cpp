@@ -43,6 +43,11 @@ std::optional<QString> detailOf(const Session& session, QHash<QString, std::opti
     return *site;
 }
 
+QString keyOf(const Session& session, const std::optional<QString>& detail)
+{
+    return session.appName + QLatin1Char('|') + detail.value_or(QString());
+}
+
 } // namespace
 
 QString projectName(const Vocabulary& vocabulary, const QString& folderUuid)
@@ -53,6 +58,12 @@ QString projectName(const Vocabulary& vocabulary, const QString& folderUuid)
 QString documentName(const QString& path)
 {
     return paths::lastComponent(paths::normalizedDocumentPath(path));
+}
+
+QString groupKey(const Session& session)
+{
+    QHash<QString, std::optional<QString>> sites;
+    return keyOf(session, detailOf(session, sites));
 }
 
 QList<ProjectTotal> projectTotals(QList<ActivityBlock> blocks, const QDateTime& dayStart, const QDateTime& now,
@@ -90,7 +101,7 @@ QList<UnattributedGroup> unattributedGroups(const QList<Session>& sessions)
     QHash<QString, std::optional<QString>> sites;
     for (const Session& session : sessions) {
         const std::optional<QString> detail = detailOf(session, sites);
-        const QString key = session.appName + QLatin1Char('|') + detail.value_or(QString());
+        const QString key = keyOf(session, detail);
         auto it = position.find(key);
         if (it == position.end()) {
             it = position.insert(key, groups.size());

@@ -48,6 +48,10 @@ QString projectName(const Vocabulary& vocabulary, const QString& folderUuid);
 // empty when it names none.
 QString documentName(const QString& path);
 
+// The group of an unmatched session: its application, "|", and its
+// document's name, else its site.
+QString groupKey(const Session& session);
+
 // Totals of the blocks' time between dayStart and now, most time first;
 // names from the vocabulary. A block across midnight counts for its part of
 // the day, and a second two blocks claim counts once, for the earlier.

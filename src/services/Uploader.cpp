@@ -77,7 +77,7 @@ QCoro::Task<bool> Uploader::flush(QString reason, bool force)
     std::optional<APIError> apiError;
     std::optional<QString> failure;
     try {
-        const QList<ActivityBlock> blocks = m_store.dirtyUploadableBlocks(batchSize);
+        const QList<ActivityBlock> blocks = m_store.dirtyUploadableBlocks(signedInAccount(), batchSize);
         if (!blocks.isEmpty()) {
             const wire::IngestOut answer = co_await m_api.uploadBlocks(blocks);
             if (self) {
@@ -104,7 +104,7 @@ QCoro::Task<bool> Uploader::flush(QString reason, bool force)
 
 Uploader::Batch Uploader::record(const QList<ActivityBlock>& sent, const wire::IngestOut& answer)
 {
-    const QSet<QString> unchanged = unchangedSince(sent, m_store.dirtyUploadableBlocks(batchSize));
+    const QSet<QString> unchanged = unchangedSince(sent, m_store.dirtyUploadableBlocks(signedInAccount(), batchSize));
     QSet<QString> rejected;
     QList<BlockRejection> rejections;
     for (const wire::IngestOut::Rejected& r : answer.rejected) {
@@ -125,6 +125,11 @@ Uploader::Batch Uploader::record(const QList<ActivityBlock>& sent, const wire::I
     m_store.markUploaded(accepted, m_clock.now());
     m_store.markRejected(rejections);
     return {int(sent.size()), acceptedCount, int(sent.size()) - acceptedCount};
+}
+
+Account Uploader::signedInAccount()
+{
+    return accountOf(m_keychain.get(Keychain::Key::email));
 }
 
 void Uploader::succeed()
@@ -153,7 +158,7 @@ void Uploader::setInFlight(bool inFlight)
 void Uploader::readBacklog()
 {
     try {
-        const UploadBacklog backlog = m_store.uploadBacklog();
+        const UploadBacklog backlog = m_store.uploadBacklog(signedInAccount());
         publish(this, m_pendingCount, backlog.waiting, &Uploader::pendingCountChanged);
         publish(this, m_heldBackSeconds, backlog.heldBackSeconds, &Uploader::heldBackSecondsChanged);
         publish(this, m_lastUploadAt, backlog.lastUploadAt, &Uploader::lastUploadAtChanged);

@@ -90,6 +90,8 @@ Q_SIGNALS:
     void batchSent(const daxo::Uploader::Batch& batch);
 
 private:
+    // Only the signed-in account's blocks go to its ledger; others wait for theirs.
+    Account signedInAccount();
     // Marks what the service accepted and rejected; throws on a database failure.
     Batch record(const QList<ActivityBlock>& sent, const wire::IngestOut& answer);
     void succeed();

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include "sessions/Account.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -25,6 +27,7 @@ struct ActivityBlock {
     // Seconds the block's sessions cover, the gaps between them left out;
     // kept on this computer only.
     double coveredSeconds = 0;
+    Account account = std::nullopt;   // whose work it is: only that account uploads it
 
     bool operator==(const ActivityBlock&) const = default;
 };

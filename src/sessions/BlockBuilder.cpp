@@ -36,7 +36,8 @@ bool overlaps(const ActivityBlock& block, const Session& session)
 
 bool sameWork(const ActivityBlock& block, const Session& session)
 {
-    return block.folderUuid == session.folderUuid && block.appName == session.appName;
+    return block.folderUuid == session.folderUuid && block.appName == session.appName
+        && block.account == session.account;
 }
 
 // Span, confidence, terms and document of a block holding this one session.
@@ -61,6 +62,7 @@ ActivityBlock newBlock(const Session& session)
     block.appName = session.appName;
     block.appCategory = appCategoryWord(AppCatalog::category(session.bundleId, session.appName));
     block.folderUuid = session.folderUuid.value_or(QString());
+    block.account = session.account;
     holdOnly(block, session);
     return block;
 }
@@ -228,10 +230,11 @@ void sortByStart(QList<ActivityBlock>& blocks)
 QList<QList<ActivityBlock>> stretches(QList<ActivityBlock> blocks)
 {
     const auto samePair = [](const ActivityBlock& a, const ActivityBlock& b) {
-        return a.folderUuid == b.folderUuid && a.appName == b.appName;
+        return a.folderUuid == b.folderUuid && a.appName == b.appName && a.account == b.account;
     };
     std::stable_sort(blocks.begin(), blocks.end(), [](const ActivityBlock& a, const ActivityBlock& b) {
-        return std::tie(a.folderUuid, a.appName, a.startedAt) < std::tie(b.folderUuid, b.appName, b.startedAt);
+        return std::tie(a.account, a.folderUuid, a.appName, a.startedAt)
+            < std::tie(b.account, b.folderUuid, b.appName, b.startedAt);
     });
     QList<QList<ActivityBlock>> result;
     QDateTime reach;

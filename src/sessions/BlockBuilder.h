@@ -44,8 +44,8 @@ FoldResult fold(const Session& session, QList<ActivityBlock> blocks, const Sessi
 // a list already in that order is left as it is, not even detached.
 void sortByStart(QList<ActivityBlock>& blocks);
 
-// The blocks grouped into stretches of work: blocks of one project and
-// application, each starting no more than the merge gap after the previous
+// The blocks grouped into stretches of work: blocks of one project,
+// application and account, each starting no more than the merge gap after the previous
 // one ended. Stretches and their blocks in ascending order of start.
 QList<QList<ActivityBlock>> stretches(QList<ActivityBlock> blocks);
 // The seconds of a stretch: its blocks' lengths added up.

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include "sessions/Account.h"
+
 #include <QStringList>
 #include <optional>
 
@@ -33,6 +35,10 @@ struct Session {
     std::optional<MatchBasis> basis;
     bool ignored = false;
     std::optional<QString> blockId;
+    Account account = std::nullopt;
+    // Part of a run of work that has not yet lasted the minimum: stored, but
+    // neither folded nor shown until its run reaches it.
+    bool pending = false;
 
     bool operator==(const Session&) const = default;
 };

@@ -73,7 +73,7 @@ const QString updateBlockSql = updateSql("blocks", blockColumns);
 // The start is compared as the text it is (the unary plus drops the column's
 // numeric affinity, which would try every start read as a number first).
 const QString blocksMeetingSql = QStringLiteral("SELECT %1 FROM blocks INDEXED BY blocks_on_endedAt_startedAt "
-                                                "WHERE endedAt >= ? AND +startedAt <= ?")
+                                                "WHERE endedAt >= ? AND +startedAt <= ? AND account IS ?")
                                      .arg(blockList);
 
 // A row's cells, bound to the arguments numbered as their columns.
@@ -91,7 +91,19 @@ void bindAll(sqlite::Statement& st, const Args&... args)
     (st.bind(++position, sqlite::Value(args)), ...);
 }
 
-// A read of sessions, earliest first, whose condition takes one argument.
+sqlite::Value accountValue(const Account& account)
+{
+    return account ? sqlite::Value(*account) : sqlite::Value();
+}
+
+void bindList(sqlite::Statement& st, const QList<sqlite::Value>& args)
+{
+    for (int i = 0; i < args.size(); ++i)
+        st.bind(i + 1, args[i]);
+}
+
+// A read of sessions, earliest first, whose condition takes the arguments
+// given with it.
 struct SessionQuery {
     explicit SessionQuery(const char* where)
         : count(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(QLatin1String(where)))
@@ -102,21 +114,23 @@ struct SessionQuery {
     QString rows;
 };
 
-const SessionQuery unattributedSinceQuery("startedAt >= ? AND folderUuid IS NULL AND ignored = 0");
+const SessionQuery unattributedSinceQuery(
+    "folderUuid IS NULL AND ignored = 0 AND pending = 0 AND account IS ? AND startedAt >= ?");
+const SessionQuery waitingQuery("pending = 1 AND account IS ?");
 const SessionQuery sessionsSinceQuery("startedAt >= ?");
 const SessionQuery sessionsOfBlockQuery("blockId = ?");
 
-QList<Session> selectSessions(sqlite::Connection& db, const SessionQuery& query, const sqlite::Value& argument)
+QList<Session> selectSessions(sqlite::Connection& db, const SessionQuery& query, const QList<sqlite::Value>& args)
 {
     // Sized first, from the index alone: growing a list of thousands of
     // sessions step by step costs more than counting them.
     auto count = db.prepare(query.count);
-    count.bind(1, argument);
+    bindList(count, args);
     count.step();
     QList<Session> result;
     result.reserve(count.integer(0));
     auto st = db.prepare(query.rows);
-    st.bind(1, argument);
+    bindList(st, args);
     TextPool pool;
     while (st.step())
         result.append(readSessionRow(st, pool).toSession());
@@ -205,15 +219,16 @@ void upsertBlocks(sqlite::Connection& db, const QList<ActivityBlock>& blocks)
 
 } // namespace
 
-Store::Store(const std::optional<QString>& path, const Clock& clock)
+Store::Store(const std::optional<QString>& path, const Clock& clock, const Account& signedIn)
     : m_path(path ? *path : defaultPath())
     , m_clock(clock)
+    , m_signedIn(signedIn)
 {
     // SQLite gives its log files the mode of the database file.
     if (m_path != memoryPath && !QFileInfo::exists(m_path))
         userOnly::createFile(m_path);
     m_db = std::make_unique<sqlite::Connection>(m_path);
-    prepareStoreDatabase(*m_db);
+    prepareStoreDatabase(*m_db, m_signedIn);
 }
 
 Store::~Store() = default;
@@ -247,7 +262,7 @@ void Store::reopenIfReadOnly()
         return;
     try {
         auto db = std::make_unique<sqlite::Connection>(m_path);
-        prepareStoreDatabase(*db);
+        prepareStoreDatabase(*db, m_signedIn);
         m_db = std::move(db);
     } catch (const sqlite::DatabaseError&) {
         // Still unusable: the write on the old connection says why.
@@ -303,26 +318,90 @@ void Store::update(const Session& session, const QList<ActivityBlock>& blocks, c
     });
 }
 
-QList<Session> Store::unattributedSessions(const QDateTime& since)
+void Store::save(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked)
+{
+    const auto values = cellValues(SessionRow::from(session));
+    write([&](sqlite::Connection& db) {
+        upsertBlocks(db, blocks);
+        updateSessions(db, relinked);
+        auto update = db.prepare(updateSessionSql);
+        bindNamed(update, sessionColumns, values);
+        update.run();
+        if (db.changes() > 0)
+            return;
+        auto insert = db.prepare(insertSessionSql);
+        bindNamed(insert, sessionColumns, values);
+        insert.run();
+    });
+}
+
+void Store::dropWaitingSessions(const QStringList& ids)
+{
+    write([&](sqlite::Connection& db) {
+        auto st = db.prepare(QStringLiteral("DELETE FROM sessions WHERE id = ? AND pending = 1"));
+        for (const QString& id : ids) {
+            st.bind(1, id);
+            st.run();
+            st.reset();
+        }
+    });
+}
+
+QList<Session> Store::unattributedSessions(const Account& account, const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {
-        return selectSessions(db, unattributedSinceQuery, dateText(since));
+        return selectSessions(db, unattributedSinceQuery, {accountValue(account), dateText(since)});
+    });
+}
+
+QList<Session> Store::waitingSessions(const Account& account)
+{
+    return read([&](sqlite::Connection& db) {
+        return selectSessions(db, waitingQuery, {accountValue(account)});
+    });
+}
+
+std::optional<Session> Store::lastSettledSession(const Account& account)
+{
+    return read([&](sqlite::Connection& db) -> std::optional<Session> {
+        auto st = db.prepare(
+            QStringLiteral("SELECT %1 FROM sessions WHERE pending = 0 AND account IS ? ORDER BY startedAt DESC LIMIT 1")
+                .arg(sessionList));
+        st.bind(1, accountValue(account));
+        TextPool pool;
+        if (!st.step())
+            return std::nullopt;
+        return readSessionRow(st, pool).toSession();
     });
 }
 
 QList<Session> Store::sessions(const QDateTime& since)
 {
-    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsSinceQuery, dateText(since)); });
+    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsSinceQuery, {dateText(since)}); });
 }
 
 QList<Session> Store::sessionsOfBlock(const QString& clientBlockId)
 {
-    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsOfBlockQuery, clientBlockId); });
+    return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsOfBlockQuery, {clientBlockId}); });
 }
 
 void Store::upsert(const ActivityBlock& block)
 {
     write([&](sqlite::Connection& db) { upsertBlocks(db, {block}); });
+}
+
+QList<ActivityBlock> Store::blocks(const Account& account, const QDateTime& since,
+                                   const std::optional<QDateTime>& until)
+{
+    return read([&](sqlite::Connection& db) {
+        auto st = db.prepare(
+            QStringLiteral("SELECT %1 FROM blocks WHERE startedAt >= ? AND account IS ?%2 ORDER BY startedAt")
+                .arg(blockList, until ? QStringLiteral(" AND startedAt < ?") : QString()));
+        bindList(st, {dateText(since), accountValue(account)});
+        if (until)
+            st.bind(3, dateText(*until));
+        return selectBlocks(st);
+    });
 }
 
 QList<ActivityBlock> Store::blocks(const QDateTime& since, const std::optional<QDateTime>& until)
@@ -337,41 +416,45 @@ QList<ActivityBlock> Store::blocks(const QDateTime& since, const std::optional<Q
     });
 }
 
-QList<ActivityBlock> Store::blocksMeeting(const QDateTime& from, const QDateTime& to)
+QList<ActivityBlock> Store::blocksMeeting(const Account& account, const QDateTime& from, const QDateTime& to)
 {
     return read([&](sqlite::Connection& db) {
         // By their end: the blocks near now are few, and the start is read from
         // the index, not from each row. Sorted here: SQLite would copy every
         // row into a sorter.
         auto st = db.prepare(blocksMeetingSql);
-        bindAll(st, dateText(from), dateText(to));
+        bindAll(st, dateText(from), dateText(to), accountValue(account));
         QList<ActivityBlock> blocks = selectBlocks(st);
         BlockBuilder::sortByStart(blocks);
         return blocks;
     });
 }
 
-QList<ActivityBlock> Store::dirtyUploadableBlocks(int limit)
+QList<ActivityBlock> Store::dirtyUploadableBlocks(const Account& account, int limit)
 {
     const auto stretches = read([&](sqlite::Connection& db) { return stretchesOfWaitingProjects(db); });
     // The limit applies after the filter, so blocks that may not be uploaded
     // never crowd out those that may.
     QList<ActivityBlock> uploadable;
     for (const QList<ActivityBlock>& stretch : stretches)
-        uploadable.append(uploadableOf(stretch));
+        if (stretch.first().account == account)
+            uploadable.append(uploadableOf(stretch));
     BlockBuilder::sortByStart(uploadable);
     return uploadable.mid(0, std::max(limit, 0));
 }
 
-UploadBacklog Store::uploadBacklog()
+UploadBacklog Store::uploadBacklog(const Account& account)
 {
     return read([&](sqlite::Connection& db) {
         UploadBacklog backlog;
         for (const QList<ActivityBlock>& stretch : stretchesOfWaitingProjects(db)) {
+            if (stretch.first().account != account)
+                continue;
             backlog.waiting += int(uploadableOf(stretch).size());
             backlog.heldBackSeconds += BlockBuilder::stretchSeconds(uploadsOf(stretch, Upload::heldBack));
         }
-        auto last = db.prepare(QStringLiteral("SELECT MAX(uploadedAt) FROM blocks"));
+        auto last = db.prepare(QStringLiteral("SELECT MAX(uploadedAt) FROM blocks WHERE account IS ?"));
+        last.bind(1, accountValue(account));
         if (last.step() && !last.isNull(0))
             backlog.lastUploadAt = dateFromText(last.textView(0));
         return backlog;

@@ -66,8 +66,10 @@ public:
     // private in-memory database for ":memory:". A file that is not a
     // database of ours, or whose schema is newer than this version knows,
     // throws and is left untouched.
+    // Rows from before accounts were kept become `signedIn`'s when the file
+    // is migrated.
     explicit Store(const std::optional<QString>& path = std::nullopt,
-                   const Clock& clock = SystemClock::instance());
+                   const Clock& clock = SystemClock::instance(), const Account& signedIn = std::nullopt);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
@@ -84,23 +86,36 @@ public:
     // sessions of a block cut in two, rewritten with their new block.
     void insert(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
     void update(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
-    // Unattributed, not ignored sessions from since on, earliest first.
-    QList<Session> unattributedSessions(const QDateTime& since);
-    // Every session from since on, earliest first.
+    // Inserts the session or rewrites its stored row, with what it changed,
+    // in one transaction.
+    void save(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
+    // Deletes sessions that wait for their run; settled sessions stay.
+    void dropWaitingSessions(const QStringList& ids);
+    // The account's unattributed, not ignored, settled sessions from since
+    // on, earliest first.
+    QList<Session> unattributedSessions(const Account& account, const QDateTime& since);
+    // The account's sessions that wait for their run, earliest first.
+    QList<Session> waitingSessions(const Account& account);
+    // The account's latest settled session.
+    std::optional<Session> lastSettledSession(const Account& account);
+    // Every session from since on, of every account, earliest first.
     QList<Session> sessions(const QDateTime& since);
     // The sessions folded into a block, earliest first.
     QList<Session> sessionsOfBlock(const QString& clientBlockId);
 
     void upsert(const ActivityBlock& block);
-    // Blocks starting in [since, until), earliest first; no end when until is absent.
+    // Blocks starting in [since, until), earliest first; no end when until is
+    // absent. Of one account, or of every account.
+    QList<ActivityBlock> blocks(const Account& account, const QDateTime& since,
+                                const std::optional<QDateTime>& until = std::nullopt);
     QList<ActivityBlock> blocks(const QDateTime& since, const std::optional<QDateTime>& until = std::nullopt);
-    // Blocks of every project and application that ended at or after from
-    // and started at or before to, earliest first.
-    QList<ActivityBlock> blocksMeeting(const QDateTime& from, const QDateTime& to);
-    // The earliest dirty blocks that may be uploaded, at most limit of them.
-    QList<ActivityBlock> dirtyUploadableBlocks(int limit);
-    // By the same rule as dirtyUploadableBlocks, all of them counted.
-    UploadBacklog uploadBacklog();
+    // The account's blocks of every project and application that ended at
+    // or after from and started at or before to, earliest first.
+    QList<ActivityBlock> blocksMeeting(const Account& account, const QDateTime& from, const QDateTime& to);
+    // The account's earliest dirty blocks that may be uploaded, at most limit of them.
+    QList<ActivityBlock> dirtyUploadableBlocks(const Account& account, int limit);
+    // By the same rule as dirtyUploadableBlocks, all of the account's counted.
+    UploadBacklog uploadBacklog(const Account& account);
     void markUploaded(const QStringList& ids, const QDateTime& at);
     // All or nothing: the first failure rolls back every rejection.
     void markRejected(const QList<BlockRejection>& rejections);
@@ -142,6 +157,7 @@ private:
 
     QString m_path;
     const Clock& m_clock;
+    Account m_signedIn;
     // Recursive: operations run inside inOneTransaction.
     QRecursiveMutex m_mutex;
     std::unique_ptr<sqlite::Connection> m_db;

@@ -10,14 +10,15 @@
 namespace daxo {
 
 // Constant-initialized, so the statements built from them at start-up may use them.
-constinit const std::array<const char*, 17> sessionColumns = {
+constinit const std::array<const char*, 19> sessionColumns = {
     "id", "appName", "bundleId", "title", "documentPath", "documentName", "url", "startedAt", "endedAt", "isFullScreen",
-    "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId"};
+    "folderUuid", "confidence", "matchedTerms", "documentBasename", "basis", "ignored", "blockId", "account",
+    "pending"};
 
-constinit const std::array<const char*, 14> blockColumns = {
+constinit const std::array<const char*, 15> blockColumns = {
     "clientBlockId", "startedAt", "endedAt", "appName", "appCategory", "folderUuid", "confidence",
     "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason",
-    "coveredSeconds"};
+    "coveredSeconds", "account"};
 
 QString dateText(const QDateTime& t)
 {
@@ -145,7 +146,8 @@ SessionRow SessionRow::from(const Session& s)
 {
     return {s.id, s.appName, s.bundleId, s.title, s.documentPath, s.documentName, s.url, s.startedAt, s.endedAt, s.isFullScreen,
             s.folderUuid, s.confidence, termsText(s.matchedTerms), s.documentBasename,
-            s.basis ? std::optional(matchBasisWord(*s.basis)) : std::nullopt, s.ignored, s.blockId};
+            s.basis ? std::optional(matchBasisWord(*s.basis)) : std::nullopt, s.ignored, s.blockId, s.account,
+            s.pending};
 }
 
 Session SessionRow::toSession() &&
@@ -153,14 +155,14 @@ Session SessionRow::toSession() &&
     return {std::move(id), std::move(appName), std::move(bundleId), std::move(title), std::move(documentPath),
             std::move(documentName), std::move(url), std::move(startedAt), std::move(endedAt), isFullScreen,
             std::move(folderUuid), confidence, termsFromText(matchedTerms), std::move(documentBasename),
-            basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, std::move(blockId)};
+            basis ? matchBasisFromWord(*basis) : std::nullopt, ignored, std::move(blockId), std::move(account), pending};
 }
 
 BlockRow BlockRow::from(const ActivityBlock& b)
 {
     return {b.clientBlockId, b.startedAt, b.endedAt, b.appName, b.appCategory, b.folderUuid, b.confidence,
             termsText(b.matchedTerms), b.documentBasename, b.weightedConfidenceSeconds, b.dirty, b.uploadedAt,
-            b.rejectedReason, b.coveredSeconds};
+            b.rejectedReason, b.coveredSeconds, b.account};
 }
 
 ActivityBlock BlockRow::toBlock() &&
@@ -168,7 +170,7 @@ ActivityBlock BlockRow::toBlock() &&
     return {std::move(clientBlockId), std::move(startedAt), std::move(endedAt), std::move(appName),
             std::move(appCategory), std::move(folderUuid), confidence, termsFromText(matchedTerms),
             std::move(documentBasename), weightedConfidenceSeconds, dirty, std::move(uploadedAt),
-            std::move(rejectedReason), coveredSeconds};
+            std::move(rejectedReason), coveredSeconds, std::move(account)};
 }
 
 QString TextPool::text(QByteArrayView utf8)
@@ -244,19 +246,20 @@ private:
 
 } // namespace
 
-std::array<Value, 17> cellValues(const SessionRow& r)
+std::array<Value, 19> cellValues(const SessionRow& r)
 {
     return {cell(r.id), cell(r.appName), cell(r.bundleId), cell(r.title), cell(r.documentPath), cell(r.documentName), cell(r.url),
             cell(r.startedAt), cell(r.endedAt), cell(r.isFullScreen), cell(r.folderUuid), cell(r.confidence),
-            cell(r.matchedTerms), cell(r.documentBasename), cell(r.basis), cell(r.ignored), cell(r.blockId)};
+            cell(r.matchedTerms), cell(r.documentBasename), cell(r.basis), cell(r.ignored), cell(r.blockId),
+            cell(r.account), cell(r.pending)};
 }
 
-std::array<Value, 14> cellValues(const BlockRow& r)
+std::array<Value, 15> cellValues(const BlockRow& r)
 {
     return {cell(r.clientBlockId), cell(r.startedAt), cell(r.endedAt), cell(r.appName), cell(r.appCategory),
             cell(r.folderUuid), cell(r.confidence), cell(r.matchedTerms), cell(r.documentBasename),
             cell(r.weightedConfidenceSeconds), cell(r.dirty), cell(r.uploadedAt), cell(r.rejectedReason),
-            cell(r.coveredSeconds)};
+            cell(r.coveredSeconds), cell(r.account)};
 }
 
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
@@ -280,6 +283,8 @@ SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool)
     r.basis = c.optionalText();
     r.ignored = c.boolean();
     r.blockId = c.optionalText();
+    r.account = c.optionalText();
+    r.pending = c.boolean();
     return r;
 }
 
@@ -301,6 +306,7 @@ BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool)
     r.uploadedAt = c.optional(&CellReader::date);
     r.rejectedReason = c.optionalText();
     r.coveredSeconds = c.real();
+    r.account = c.optionalText();
     return r;
 }
 

@@ -47,6 +47,8 @@ struct SessionRow {
     std::optional<QString> basis;
     bool ignored = false;
     std::optional<QString> blockId;
+    std::optional<QString> account;
+    bool pending = false;
 
     static SessionRow from(const Session& session);
     Session toSession() &&;
@@ -68,6 +70,7 @@ struct BlockRow {
     std::optional<QDateTime> uploadedAt;
     std::optional<QString> rejectedReason;
     double coveredSeconds = 0;
+    std::optional<QString> account;
 
     static BlockRow from(const ActivityBlock& block);
     ActivityBlock toBlock() &&;
@@ -89,11 +92,11 @@ private:
 };
 
 // Column names in table order; values and reads follow the same order.
-extern const std::array<const char*, 17> sessionColumns;
-extern const std::array<const char*, 14> blockColumns;
+extern const std::array<const char*, 19> sessionColumns;
+extern const std::array<const char*, 15> blockColumns;
 
-std::array<sqlite::Value, 17> cellValues(const SessionRow& row);
-std::array<sqlite::Value, 14> cellValues(const BlockRow& row);
+std::array<sqlite::Value, 19> cellValues(const SessionRow& row);
+std::array<sqlite::Value, 15> cellValues(const BlockRow& row);
 // Reads the current row of a statement that selected the columns above.
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool);
 BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool);

@@ -19,8 +19,9 @@ namespace {
 struct Migration {
     const char* identifier;
     const char* sql;
-    // Runs after the SQL, in the same transaction, for what SQL says badly.
-    void (*then)(sqlite::Connection&) = nullptr;
+    // Runs after the SQL, in the same transaction, for what SQL says badly;
+    // it is given the account signed in while migrating.
+    void (*then)(sqlite::Connection& db, const Account& signedIn) = nullptr;
 };
 
 QDateTime storedDate(const sqlite::Statement& st, int column)
@@ -33,7 +34,7 @@ QDateTime storedDate(const sqlite::Statement& st, int column)
 // A block's confidence is weighted over the seconds its sessions cover, not
 // over its span: existing blocks get their covered seconds from their
 // sessions (their span when none are left) and their confidence again.
-void rebuildCoveredSeconds(sqlite::Connection& db)
+void rebuildCoveredSeconds(sqlite::Connection& db, const Account&)
 {
     QHash<QString, double> covered;
     auto sessions = db.prepare(QStringLiteral("SELECT blockId, startedAt, endedAt FROM sessions WHERE blockId IS NOT NULL"));
@@ -54,6 +55,20 @@ void rebuildCoveredSeconds(sqlite::Connection& db)
         update.bind(3, id);
         update.run();
         update.reset();
+    }
+}
+
+// Work recorded before accounts were kept is the signed-in account's, or
+// nobody's when nobody is signed in.
+void giveRowsTo(sqlite::Connection& db, const Account& signedIn)
+{
+    if (!signedIn)
+        return;
+    for (const QString& sql : {QStringLiteral("UPDATE sessions SET account = ?"),
+                               QStringLiteral("UPDATE blocks SET account = ?")}) {
+        auto st = db.prepare(sql);
+        st.bind(1, *signedIn);
+        st.run();
     }
 }
 
@@ -119,6 +134,14 @@ CREATE INDEX sessions_on_folderUuid_ignored_startedAt ON sessions(folderUuid, ig
 DROP INDEX IF EXISTS sessions_on_blockId;
 CREATE INDEX sessions_on_blockId_startedAt ON sessions(blockId, startedAt);
 )sql"},
+    // Runs of work whose parts wait, and the account each row was recorded under.
+    {"v3-runs-and-accounts", R"sql(
+ALTER TABLE sessions ADD COLUMN account TEXT;
+ALTER TABLE sessions ADD COLUMN pending BOOLEAN NOT NULL DEFAULT 0;
+ALTER TABLE blocks ADD COLUMN account TEXT;
+CREATE INDEX sessions_pending_on_startedAt ON sessions(startedAt) WHERE pending = 1;
+)sql",
+     &giveRowsTo},
 };
 
 const QString bookkeepingTable = QStringLiteral("daxo_migrations");
@@ -176,7 +199,7 @@ bool isComplete(const QSet<QString>& applied)
                        [&](const Migration& m) { return applied.contains(QString::fromLatin1(m.identifier)); });
 }
 
-void migrate(sqlite::Connection& db)
+void migrate(sqlite::Connection& db, const Account& signedIn)
 {
     sqlite::Transaction tx(db, sqlite::Transaction::Kind::Write);
     db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (identifier TEXT NOT NULL PRIMARY KEY)").arg(bookkeepingTable));
@@ -189,7 +212,7 @@ void migrate(sqlite::Connection& db)
             continue;
         db.execute(QString::fromUtf8(m.sql));
         if (m.then)
-            m.then(db);
+            m.then(db, signedIn);
         auto record = db.prepare(QStringLiteral("INSERT INTO %1 (identifier) VALUES (?)").arg(bookkeepingTable));
         record.bind(1, QString::fromLatin1(m.identifier));
         record.run();
@@ -199,7 +222,7 @@ void migrate(sqlite::Connection& db)
 
 } // namespace
 
-void prepareStoreDatabase(sqlite::Connection& db)
+void prepareStoreDatabase(sqlite::Connection& db, const Account& signedIn)
 {
     // Another process (daxoctl, a second instance) may hold the write lock
     // briefly; wait for it rather than fail, but never freeze the caller
@@ -218,7 +241,7 @@ void prepareStoreDatabase(sqlite::Connection& db)
     // An up-to-date file is opened without taking the write lock, so that
     // opening it beside a running application never waits.
     if (!upToDate)
-        migrate(db);
+        migrate(db, signedIn);
 }
 
 QStringList dataTables(sqlite::Connection& db)

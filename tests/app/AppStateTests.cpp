@@ -399,3 +399,49 @@ TEST_F(AppStateTest, SessionsTheDatabaseRefusesAreShownAsADatabaseProblemUntilWr
     EXPECT_EQ(state->databaseProblem(), std::nullopt);
     EXPECT_EQ(state->store().counts().sessions, 2);
 }
+
+TEST_F(AppStateTest, HoursBelongToTheAccountThatWorkedThem)
+{
+    auto state = launch({.refreshToken = true, .onboarded = true,
+                         .databasePath = dir.filePath(QStringLiteral("activity.sqlite"))});
+    state->startIfReady();
+    Pipeline& pipeline = state->pipeline();
+    const auto tenMinutes = [&] {
+        for (int t = 0; t < 600; t += 5) {
+            Sample s;
+            s.at = clock.now();
+            s.appName = QStringLiteral("Gimp");
+            s.title = QStringLiteral("photo.png");
+            pipeline.handle(s);
+            pipeline.handle(SamplerStatus::tracking(s.appName));
+            clock.advance(5);
+        }
+    };
+    tenMinutes();
+    state->signOut();
+    EXPECT_TRUE(pipeline.unattributed().isEmpty()) << "signed out, nobody's work is shown";
+
+    // Another user signs in on this computer (the client stored the new
+    // tokens and address), works, and sees only their own work.
+    const auto signInAs = [&](const QString& email) {
+        state->keychain().set(Keychain::Key::refresh, QStringLiteral("r"));
+        state->keychain().set(Keychain::Key::email, email);
+        waitForTask(state->didSignIn(email));
+        state->completeOnboarding();
+    };
+    signInAs(QStringLiteral("bob@studio.example"));
+    EXPECT_EQ(state->signedInAccount(), QStringLiteral("bob@studio.example"));
+    EXPECT_TRUE(pipeline.unattributed().isEmpty());
+    tenMinutes();
+    state->signOut();
+
+    // The first one is back, the address typed in other letters.
+    signInAs(QStringLiteral("Ana@Studio.Example"));
+    ASSERT_EQ(pipeline.unattributed().size(), 1);
+    // From the first sample to the sign-out that closed it.
+    EXPECT_EQ(pipeline.unattributed()[0].seconds, 600);
+    const QList<Session> all = state->store().sessions(QDateTime::fromSecsSinceEpoch(0));
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].account, QStringLiteral("ana@studio.example"));
+    EXPECT_EQ(all[1].account, QStringLiteral("bob@studio.example"));
+}

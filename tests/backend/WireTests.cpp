@@ -36,6 +36,7 @@ ActivityBlock block()
     b.confidence = 0.85;
     b.weightedConfidenceSeconds = 1530;
     b.rejectedReason = QStringLiteral("old");
+    b.account = QStringLiteral("ann@studio.example");
     return b;
 }
 
@@ -142,7 +143,7 @@ TEST(BlockInTest, CutsNamesAndTermsAndDropsSubSeconds)
     const QJsonObject json = in.toJson();
     EXPECT_EQ(json.value(QStringLiteral("startedAt")).toString(), QStringLiteral("2025-03-04T09:15:00Z"));
     EXPECT_EQ(json.value(QStringLiteral("confidence")).toDouble(), 0.85);
-    for (const char* key : {"weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason"})
+    for (const char* key : {"weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason", "account"})
         EXPECT_FALSE(json.contains(QLatin1String(key))) << key;
     BlockIn whole = in;
     whole.startedAt = utc("2025-03-04T09:15:00.000");

@@ -69,7 +69,8 @@ TEST_F(DaxoctlUpload, SendsTheWaitingBlocksAndReportsWhatTheServiceDid)
     run = upload();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.\n"));
-    EXPECT_EQ(Store(db).dirtyUploadableBlocks(10).size(), 1) << "the block stays for a later upload";
+    EXPECT_EQ(Store(db).dirtyUploadableBlocks(accountOf(QStringLiteral("studio@example.test")), 10).size(), 1)
+        << "the block stays for a later upload";
 
     EXPECT_EQ(test::daxoctl({QStringLiteral("logout")}).exitCode, 0);
     run = upload();

@@ -66,7 +66,7 @@ TEST_F(OfflineTest, SeventyTwoHoursOfflineLoseNothingAndSendEveryBlockOnce)
     service().clearFailures(blocksPath);
     advance(2 * 1800);
     EXPECT_FALSE(uploader.lastError());
-    EXPECT_TRUE(store.dirtyUploadableBlocks(1000).isEmpty());
+    EXPECT_TRUE(store.dirtyUploadableBlocks(test::studio(), 1000).isEmpty());
 
     const QList<ActivityBlock> blocks = store.blocks(since);
     long uploaded = 0;

@@ -63,6 +63,7 @@ ActivityBlock uploadableBlock(int i, const QString& folder)
     b.confidence = 0.8;
     b.matchedTerms = {QStringLiteral("smith")};
     b.weightedConfidenceSeconds = 320;
+    b.account = studio();
     return b;
 }
 

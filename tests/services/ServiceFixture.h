@@ -18,12 +18,19 @@
 
 namespace daxo::test {
 
+// The seeded studio account the tests sign in as.
+inline constexpr const char* studioEmail = "studio@example.test";
+inline Account studio()
+{
+    return accountOf(QString::fromLatin1(studioEmail));
+}
+
 // A test of a background service against the real daxo-devservice: one
 // service process per suite; each test has its own manual clock and
 // scheduler, its own memory keychain and so its own device.
 class ServiceFixture : public ::testing::Test {
 protected:
-    static constexpr const char* email = "studio@example.test";
+    static constexpr const char* email = studioEmail;
     static constexpr const char* blocksPath = "/ledger/activity-blocks/";
 
     static void SetUpTestSuite();
@@ -56,6 +63,12 @@ protected:
     virtual void afterTick() {}
     // Ends the open session, as stopping does.
     void pause() { pipeline.handle(SamplerStatus::stopped()); }
+    // Signs in, and the pipeline records the studio's work, as the application does.
+    void signIn()
+    {
+        ServiceFixture::signIn();
+        pipeline.setAccount(studio());
+    }
 
     Store store{databasePath(), clock};
     SettingsModel settings{settingsPath(), LoginItem(settingsPath() + QStringLiteral(".desktop")), clock};
@@ -65,7 +78,8 @@ private:
     QString settingsPath() const { return databasePath() + QStringLiteral(".ini"); }
 };
 
-// An uploadable block (400 seconds, confidence 0.8) of `folder`, the i-th of a day.
+// An uploadable block (400 seconds, confidence 0.8) of `folder`, the i-th of a
+// day, recorded by the studio account.
 ActivityBlock uploadableBlock(int i, const QString& folder = QStringLiteral("F-SMITH"));
 
 // Runs the event loop until `condition` holds; false when `timeout` passes first.

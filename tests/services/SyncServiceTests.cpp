@@ -32,7 +32,7 @@ TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
 {
     work(QStringLiteral("Plans"), harborUrl, 300);
     pause();
-    ASSERT_EQ(store.unattributedSessions(QDateTime::fromSecsSinceEpoch(0)).size(), 1);
+    ASSERT_EQ(store.unattributedSessions(test::studio(), QDateTime::fromSecsSinceEpoch(0)).size(), 1);
 
     syncAll();
     EXPECT_EQ(sync.projects().size(), 2);
@@ -41,7 +41,7 @@ TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
     EXPECT_FALSE(sync.lastError());
     EXPECT_EQ(ruleIds(pipeline.matcher().rules()), QStringList{QStringLiteral("R-SEED")});
     EXPECT_EQ(pipeline.matcher().vocabulary().projects, sync.projects());
-    EXPECT_TRUE(store.unattributedSessions(QDateTime::fromSecsSinceEpoch(0)).isEmpty());
+    EXPECT_TRUE(store.unattributedSessions(test::studio(), QDateTime::fromSecsSinceEpoch(0)).isEmpty());
     EXPECT_EQ(store.sessions(QDateTime::fromSecsSinceEpoch(0)).value(0).folderUuid, QStringLiteral("F-HARBOR"));
 
     // A new service over the same database starts from the cache.

@@ -24,7 +24,7 @@ protected:
     bool flush(bool force = false) { return waitForTask(uploader.flush(QStringLiteral("test"), force)); }
     long uploads() const { return service().requestCount(blocksPath); }
     // Blocks still waiting to be sent.
-    int dirty() { return int(store.dirtyUploadableBlocks(10000).size()); }
+    int dirty() { return int(store.dirtyUploadableBlocks(test::studio(), 10000).size()); }
 
     Store store{databasePath(), clock};
     Uploader uploader{store, api, keychain, scheduler, clock};
@@ -46,6 +46,20 @@ TEST_F(UploaderTest, SendsAtMostOneBatchPerAttempt)
     EXPECT_EQ(dirty(), 0);
     EXPECT_EQ(uploads(), before + 2);
     EXPECT_EQ(uploader.lastUploadAt(), clock.now());
+}
+
+TEST_F(UploaderTest, SendsOnlyTheSignedInAccountsBlocks)
+{
+    addBlocks(2);
+    ActivityBlock someoneElses = uploadableBlock(2);
+    someoneElses.account = QStringLiteral("carol@studio.example");
+    store.upsert(someoneElses);
+    const long before = service().ledgerCounts().rows;
+
+    EXPECT_TRUE(flush());
+    EXPECT_EQ(service().ledgerCounts().rows, before + 2);
+    // Carol's hours wait for Carol.
+    EXPECT_EQ(store.dirtyUploadableBlocks(QStringLiteral("carol@studio.example"), 10), QList{someoneElses});
 }
 
 TEST_F(UploaderTest, RejectedBlocksKeepTheirReasonAndTheRestShareOneUploadTime)
@@ -235,7 +249,7 @@ TEST_F(UploaderTest, ABlockChangedWhileItsUploadRunsIsSentAgain)
 
     EXPECT_FALSE(flush()) << "the changed block is waiting";
     EXPECT_EQ(uploader.pendingCount(), 1);
-    const QList<ActivityBlock> waiting = store.dirtyUploadableBlocks(10);
+    const QList<ActivityBlock> waiting = store.dirtyUploadableBlocks(test::studio(), 10);
     ASSERT_EQ(waiting.size(), 1);
     EXPECT_EQ(waiting.first().endedAt, grown.endedAt);
 

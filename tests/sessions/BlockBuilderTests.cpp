@@ -397,3 +397,16 @@ TEST(BlockBuilder, StretchesJoinBlocksOfOneProjectAndApplicationUpToTheMergeGapA
                                  "F2 09:03:00-09:06:00 = 180", "F1 09:09:00-09:12:00 = 180",
                                  "F1 10:12:01-10:15:00 = 179"}));
 }
+
+TEST(BlockBuilder, ABlockHoldsTheWorkOfOneAccountOnly)
+{
+    Session s = session("09:10:00", "09:20:00");
+    s.account = QStringLiteral("bob@studio.example");
+    ActivityBlock anns = block("09:00:00", "09:10:00");
+    anns.account = QStringLiteral("ann@studio.example");
+    const auto [blocks, id] = BlockBuilder::fold(s, {anns});
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks[0], anns);
+    EXPECT_EQ(blocks[1].clientBlockId, id);
+    EXPECT_EQ(blocks[1].account, s.account);
+}

@@ -57,7 +57,7 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
                   "documentPath":"/p/plan.fig","documentName":null,"url":null,"startedAt":"2025-03-04T09:15:00Z",
                   "endedAt":"2025-03-04T09:16:35Z","isFullScreen":true,"folderUuid":"F1","confidence":0.75,
                   "matchedTerms":["plan","müller"],"documentBasename":"plan.fig","basis":"document",
-                  "ignored":false,"blockId":"B1"})")
+                  "ignored":false,"blockId":"B1","account":null,"pending":false})")
                   .object());
     EXPECT_EQ(daxoctl({"sessions", "--db", path}).lines().size(), 2);
 
@@ -69,7 +69,7 @@ TEST(StoreCommands, SessionsAndBlocksPrintOneJsonObjectPerLine)
                   "endedAt":"2025-03-04T09:25:00Z","appName":"Figma","appCategory":"design","folderUuid":"F1",
                   "confidence":0.75,"matchedTerms":["plan"],"documentBasename":null,
                   "weightedConfidenceSeconds":450,"dirty":false,"uploadedAt":"2025-03-04T09:30:00Z",
-                  "rejectedReason":null,"coveredSeconds":0})")
+                  "rejectedReason":null,"coveredSeconds":0,"account":null})")
                   .object());
     EXPECT_TRUE(daxoctl({"blocks", "--db", path, "--since", "2025-03-04T09:15:01Z"}).lines().isEmpty());
 }

@@ -165,13 +165,14 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
         "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",    "isFullScreen|BOOLEAN|1|0|0",
         "folderUuid|TEXT|0|NULL|0",  "confidence|DOUBLE|0|NULL|0",     "matchedTerms|TEXT|1|'[]'|0",
         "documentBasename|TEXT|0|NULL|0", "basis|TEXT|0|NULL|0",       "ignored|BOOLEAN|1|0|0",
-        "blockId|TEXT|0|NULL|0",     "documentName|TEXT|0|NULL|0"};
+        "blockId|TEXT|0|NULL|0",     "documentName|TEXT|0|NULL|0",     "account|TEXT|0|NULL|0",
+        "pending|BOOLEAN|1|0|0"};
     const QStringList blocks = {
         "clientBlockId|TEXT|0|NULL|1", "startedAt|DATETIME|1|NULL|0", "endedAt|DATETIME|1|NULL|0",
         "appName|TEXT|1|NULL|0",       "appCategory|TEXT|1|NULL|0",   "folderUuid|TEXT|1|NULL|0",
         "confidence|DOUBLE|1|NULL|0",  "matchedTerms|TEXT|1|'[]'|0",  "documentBasename|TEXT|0|NULL|0",
         "weightedConfidenceSeconds|DOUBLE|1|0|0", "dirty|BOOLEAN|1|1|0", "uploadedAt|DATETIME|0|NULL|0",
-        "rejectedReason|TEXT|0|NULL|0", "coveredSeconds|DOUBLE|1|0|0"};
+        "rejectedReason|TEXT|0|NULL|0", "coveredSeconds|DOUBLE|1|0|0", "account|TEXT|0|NULL|0"};
     const QStringList kv = {"key|TEXT|0|NULL|1", "value|BLOB|1|NULL|0", "updatedAt|DATETIME|1|NULL|0"};
     const QString columns = QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info('%1')");
     EXPECT_EQ(query(columns.arg("sessions")), sessions);
@@ -188,9 +189,11 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
                            "sessions_on_blockId_startedAt|blockId", "sessions_on_blockId_startedAt|startedAt",
                            "sessions_on_folderUuid_ignored_startedAt|folderUuid",
                            "sessions_on_folderUuid_ignored_startedAt|ignored",
-                           "sessions_on_folderUuid_ignored_startedAt|startedAt", "sessions_on_startedAt|startedAt"}));
+                           "sessions_on_folderUuid_ignored_startedAt|startedAt", "sessions_on_startedAt|startedAt",
+                           "sessions_pending_on_startedAt|startedAt"}));
     EXPECT_EQ(query("SELECT identifier FROM daxo_migrations ORDER BY identifier"),
-              (QStringList{"v1", "v2-covered-seconds", "v4-document-names", "v6-summary-indexes"}));
+              (QStringList{"v1", "v2-covered-seconds", "v3-runs-and-accounts", "v4-document-names",
+                           "v6-summary-indexes"}));
     EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
 }
 
@@ -286,12 +289,12 @@ TEST_F(StoreTest, ADatabaseFromBeforeTheSummaryIndexesKeepsItsSessionsAndGainsTh
          "DELETE FROM daxo_migrations WHERE identifier = 'v6-summary-indexes'");
     Store store(path());
     EXPECT_EQ(store.sessions(t0), (QList<Session>{unmatched, inBlock}));
-    EXPECT_EQ(store.unattributedSessions(t0), QList<Session>{unmatched});
+    EXPECT_EQ(store.unattributedSessions(std::nullopt, t0), QList<Session>{unmatched});
     EXPECT_EQ(store.sessionsOfBlock(QStringLiteral("B1")), QList<Session>{inBlock});
     EXPECT_EQ(query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'sessions' "
                     "AND sql IS NOT NULL ORDER BY name"),
               QStringList({"sessions_on_blockId_startedAt", "sessions_on_folderUuid_ignored_startedAt",
-                           "sessions_on_startedAt"}));
+                           "sessions_on_startedAt", "sessions_pending_on_startedAt"}));
 }
 
 // Today's summary and the rematch read unmatched work, and a cut block its
@@ -345,7 +348,7 @@ TEST_F(StoreTest, BadTermsAndBasisCellsReadAsEmpty)
                             "VALUES ('S%1', 'App', '2025-03-04 10:00:00.000', '2025-03-04 10:05:00.000', '%2', 'guess')")
                  .arg(i + 1)
                  .arg(QString(badTerms[i]).replace("'", "''")));
-    const QList<Session> read = store.unattributedSessions(t0);
+    const QList<Session> read = store.unattributedSessions(std::nullopt, t0);
     ASSERT_EQ(read.size(), badTerms.size() + 1);
     for (int i = 1; i < read.size(); ++i) {
         EXPECT_TRUE(read[i].matchedTerms.isEmpty()) << badTerms[i - 1].toStdString();
@@ -412,7 +415,7 @@ TEST_F(StoreTest, UnattributedSessionsSkipAttributedAndIgnoredOnesFromSinceOn)
     for (const Session& s : {session(QStringLiteral("later"), t0.addSecs(30)), before, attributed, ignored,
                              session(QStringLiteral("atSince"), t0)})
         store.insert(s);
-    EXPECT_EQ(ids(store.unattributedSessions(t0)), QStringList({"atSince", "later"}));
+    EXPECT_EQ(ids(store.unattributedSessions(std::nullopt, t0)), QStringList({"atSince", "later"}));
 }
 
 TEST_F(StoreTest, UpsertInsertsThenRewritesEveryColumn)
@@ -461,7 +464,7 @@ TEST_F(StoreTest, BlocksMeetingARangeAreBoundedByTheirEndAndStartOfEveryProject)
                                    block(QStringLiteral("startsAtTo"), to), block(QStringLiteral("after"), to.addMSecs(1)),
                                    block(QStringLiteral("across"), from.addSecs(-60), 7200)})
         store.upsert(b);
-    EXPECT_EQ(ids(store.blocksMeeting(from, to)),
+    EXPECT_EQ(ids(store.blocksMeeting(std::nullopt, from, to)),
               QStringList({"endsAtFrom", "across", "otherFolder", "otherApp", "startsAtTo"}));
 }
 
@@ -486,27 +489,27 @@ TEST_F(StoreTest, DirtyUploadableBlocksFilterBeforeTheLimit)
         b.dirty = cases[i].dirty;
         store.upsert(b);
     }
-    EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), QStringList({"exactly300", "exactly28800"}));
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(std::nullopt, 500)), QStringList({"exactly300", "exactly28800"}));
     EXPECT_EQ(query("SELECT COUNT(*) FROM blocks WHERE dirty = 1"), QStringList{"5"});
     // What waits, counted by the same rule: the short and the unsure block
     // stay on this computer, 299.9 s and 600 s of them.
-    UploadBacklog backlog = store.uploadBacklog();
+    UploadBacklog backlog = store.uploadBacklog(std::nullopt);
     EXPECT_EQ(backlog.waiting, 2);
     EXPECT_DOUBLE_EQ(backlog.heldBackSeconds, 899.9);
     EXPECT_FALSE(backlog.lastUploadAt);
     store.markUploaded({QStringLiteral("exactly300")}, t0.addSecs(7200));
-    backlog = store.uploadBacklog();
+    backlog = store.uploadBacklog(std::nullopt);
     EXPECT_EQ(backlog.waiting, 1);
     EXPECT_EQ(backlog.lastUploadAt, t0.addSecs(7200));
 
     // Later, more uploadable blocks than the limit, after the ones that fail the filter.
     for (int i = 0; i < 600; ++i)
         store.upsert(block(QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0')), t0.addSecs(1000 + i)));
-    const QList<ActivityBlock> first = store.dirtyUploadableBlocks(500);
+    const QList<ActivityBlock> first = store.dirtyUploadableBlocks(std::nullopt, 500);
     ASSERT_EQ(first.size(), 500);
     EXPECT_EQ(first[0].clientBlockId, "exactly28800");
     EXPECT_EQ(first[499].clientBlockId, "U498");
-    EXPECT_EQ(store.uploadBacklog().waiting, 601) << "every waiting block is counted, not one batch";
+    EXPECT_EQ(store.uploadBacklog(std::nullopt).waiting, 601) << "every waiting block is counted, not one batch";
 }
 
 TEST_F(StoreTest, TheUploadMinimumAppliesToAStretchOfWorkAndEachOfItsBlocksGoesOnItsOwn)
@@ -829,4 +832,109 @@ TEST_F(StoreTest, SurvivesTheWriterBeingKilledMidWrite)
         EXPECT_GE(store.counts().blocks, committed.size());
     }
     EXPECT_GT(committed.size(), 100);
+}
+
+// A database as the first version wrote it: the v1 tables, one session and
+// one block.
+void writeFirstVersion(const QString& path)
+{
+    sqlite::Connection db(path);
+    db.execute(QStringLiteral(R"sql(
+CREATE TABLE sessions (id TEXT PRIMARY KEY, appName TEXT NOT NULL, bundleId TEXT, title TEXT NOT NULL DEFAULT '',
+  documentPath TEXT, url TEXT, startedAt DATETIME NOT NULL, endedAt DATETIME NOT NULL,
+  isFullScreen BOOLEAN NOT NULL DEFAULT 0, folderUuid TEXT, confidence DOUBLE, matchedTerms TEXT NOT NULL DEFAULT '[]',
+  documentBasename TEXT, basis TEXT, ignored BOOLEAN NOT NULL DEFAULT 0, blockId TEXT);
+CREATE INDEX sessions_on_startedAt ON sessions(startedAt);
+CREATE INDEX sessions_on_folderUuid ON sessions(folderUuid);
+CREATE INDEX sessions_on_blockId ON sessions(blockId);
+CREATE TABLE blocks (clientBlockId TEXT PRIMARY KEY, startedAt DATETIME NOT NULL, endedAt DATETIME NOT NULL,
+  appName TEXT NOT NULL, appCategory TEXT NOT NULL, folderUuid TEXT NOT NULL, confidence DOUBLE NOT NULL,
+  matchedTerms TEXT NOT NULL DEFAULT '[]', documentBasename TEXT, weightedConfidenceSeconds DOUBLE NOT NULL DEFAULT 0,
+  dirty BOOLEAN NOT NULL DEFAULT 1, uploadedAt DATETIME, rejectedReason TEXT);
+CREATE INDEX blocks_on_startedAt ON blocks(startedAt);
+CREATE INDEX blocks_on_folderUuid ON blocks(folderUuid);
+CREATE TABLE kv (key TEXT PRIMARY KEY, value BLOB NOT NULL, updatedAt DATETIME NOT NULL);
+CREATE TABLE daxo_migrations (identifier TEXT NOT NULL PRIMARY KEY);
+INSERT INTO daxo_migrations VALUES ('v1');
+INSERT INTO sessions (id, appName, startedAt, endedAt, folderUuid, blockId)
+  VALUES ('S1', 'Figma', '2025-03-04 09:15:00.250', '2025-03-04 09:25:00.250', 'F1', 'B1');
+INSERT INTO blocks (clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, dirty)
+  VALUES ('B1', '2025-03-04 09:15:00.250', '2025-03-04 09:25:00.250', 'Figma', 'design', 'F1', 0.8, 1);
+)sql"));
+}
+
+TEST_F(StoreTest, AnOlderDatabaseIsTheWorkOfWhoeverIsSignedInWhenItIsMigrated)
+{
+    const Account ann = QStringLiteral("ann@studio.example");
+    writeFirstVersion(path());
+    {
+        Store store(path(), clock, ann);
+        EXPECT_EQ(store.sessions(t0).value(0).account, ann);
+        EXPECT_EQ(ids(store.dirtyUploadableBlocks(ann, 10)), QStringList{"B1"});
+        EXPECT_EQ(store.blocks(ann, t0).value(0).account, ann);
+    }
+    // Migrated once: whoever opens it later changes nothing.
+    EXPECT_EQ(Store(path(), clock, QStringLiteral("bob@studio.example")).blocks(t0).value(0).account, ann);
+
+    // Signed out while migrating: the rows are nobody's, and only nobody's
+    // queries read them.
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path() + suffix);
+    writeFirstVersion(path());
+    Store store(path(), clock);
+    EXPECT_EQ(store.sessions(t0).value(0).account, std::nullopt);
+    EXPECT_TRUE(store.dirtyUploadableBlocks(ann, 10).isEmpty());
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(std::nullopt, 10)), QStringList{"B1"});
+}
+
+TEST_F(StoreTest, QueriesReadOneAccountsRows)
+{
+    Store store(path(), clock);
+    const Account ann = QStringLiteral("ann@studio.example");
+    const Account bob = QStringLiteral("bob@studio.example");
+    for (const Account& owner : {ann, bob, Account()}) {
+        const QString name = owner.value_or(QStringLiteral("nobody")).section(u'@', 0, 0);
+        Session s = session(name, t0, 600);
+        s.account = owner;
+        store.insert(s);
+        ActivityBlock b = block(name, t0);
+        b.account = owner;
+        store.upsert(b);
+    }
+    EXPECT_EQ(ids(store.unattributedSessions(ann, t0)), QStringList{"ann"});
+    EXPECT_EQ(ids(store.unattributedSessions(std::nullopt, t0)), QStringList{"nobody"});
+    EXPECT_EQ(ids(store.blocks(bob, t0)), QStringList{"bob"});
+    EXPECT_EQ(ids(store.blocks(t0)).size(), 3);
+    EXPECT_EQ(ids(store.recentBlocks(bob, QStringLiteral("F1"), QStringLiteral("Figma"), t0)), QStringList{"bob"});
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(ann, 10)), QStringList{"ann"});
+    EXPECT_TRUE(store.dirtyUploadableBlocks(QStringLiteral("carol@studio.example"), 10).isEmpty());
+}
+
+TEST_F(StoreTest, WaitingSessionsAreSavedAgainDroppedAndNeverListedAsUnattributed)
+{
+    Store store(path(), clock);
+    Session settled = session(QStringLiteral("settled"), t0);
+    store.save(settled, {});
+    Session waiting = session(QStringLiteral("waiting"), t0.addSecs(200), 30);
+    waiting.pending = true;
+    store.save(waiting, {});
+    EXPECT_EQ(ids(store.unattributedSessions(std::nullopt, t0)), QStringList{"settled"});
+    EXPECT_EQ(store.waitingSessions(std::nullopt), QList<Session>{waiting});
+    EXPECT_EQ(store.lastSettledSession(std::nullopt), settled);
+    EXPECT_TRUE(store.waitingSessions(QStringLiteral("ann@studio.example")).isEmpty());
+
+    // Its run reached the minimum: written again, settled, with its block.
+    waiting.pending = false;
+    waiting.folderUuid = QStringLiteral("F1");
+    waiting.blockId = QStringLiteral("B1");
+    store.save(waiting, {block(QStringLiteral("B1"), t0)});
+    EXPECT_TRUE(store.waitingSessions(std::nullopt).isEmpty());
+    EXPECT_EQ(store.counts(), (StoreCounts{2, 1}));
+
+    Session glance = session(QStringLiteral("glance"), t0.addSecs(300), 10);
+    glance.pending = true;
+    store.save(glance, {});
+    // Only sessions that wait are dropped.
+    store.dropWaitingSessions({QStringLiteral("glance"), QStringLiteral("settled"), QStringLiteral("unknown")});
+    EXPECT_EQ(ids(store.sessions(t0)), QStringList({"settled", "waiting"}));
 }

@@ -1,6 +1,6 @@
-// daxoctl assign KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601]:
-// settles one of today's unattributed groups with a rule, as the assign
-// sheet does.
+// daxoctl assign KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601]
+// [--account EMAIL]: settles one of today's unattributed groups of the
+// signed-in account (or --account) with a rule, as the assign sheet does.
 #include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
@@ -27,6 +27,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto db = args.option(QStringLiteral("--db"));
     const auto project = args.option(QStringLiteral("--project"));
     const bool ignore = args.flag(QStringLiteral("--ignore"));
+    const auto accountText = args.option(QStringLiteral("--account"));
     const QDateTime now = nowOption(args.option(QStringLiteral("--now")));
     const QStringList keys = args.positional();
     if (keys.size() != 1)
@@ -36,11 +37,12 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 
     const QString path = databasePath(db);
     const WriterLock lock = writerLock(path, QStringLiteral("assign"));
-    const auto store = openStore(path);
+    const Account account = accountOption(context, accountText);
+    const auto store = openStore(path, account);
     const auto client = makeClient(context);
     const ManualClock clock(now);
     ManualScheduler scheduler;
-    const auto pipeline = makePipeline(*store, *client, context.settings(), clock, scheduler);
+    const auto pipeline = makePipeline(*store, *client, context.settings(), clock, scheduler, account);
     pipeline->refresh();
     const QList<UnattributedGroup> groups = pipeline->unattributed();
     const auto group = std::find_if(groups.begin(), groups.end(),
@@ -56,7 +58,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 }
 
 const Registration reg{{QStringLiteral("assign"),
-                        QStringLiteral("KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601]"), run,
+                        QStringLiteral("KEY (--project UUID | --ignore) [--db PATH] [--now ISO8601] [--account EMAIL]"), run,
                         QStringLiteral("Settles one of today's unattributed groups with a rule, as the panel does.")}};
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "StoreCommand.h"
+#include "backend/Keychain.h"
 #include "pipeline/Format.h"
 #include "storage/SettingsModel.h"
 
@@ -51,13 +52,26 @@ daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
 }
 
 std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
-                                             const daxo::Clock& clock, daxo::Scheduler& scheduler)
+                                             const daxo::Clock& clock, daxo::Scheduler& scheduler,
+                                             const daxo::Account& account)
 {
     // Windows are matched as the application on this computer would.
     daxo::PipelinePlatform platform = daxo::PipelinePlatform::inert();
     platform.homeDirectory = QDir::homePath();
-    return std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; }, std::move(platform), clock,
-                                            scheduler);
+    auto pipeline = std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; }, std::move(platform),
+                                                     clock, scheduler);
+    pipeline->setAccount(account);
+    return pipeline;
+}
+
+daxo::Account accountOption(Context& context, const std::optional<QString>& option)
+{
+    if (option)
+        return daxo::accountOf(option);
+    daxo::Keychain& keychain = context.keychain();
+    if (!keychain.get(daxo::Keychain::Key::refresh))
+        return std::nullopt;
+    return daxo::accountOf(keychain.get(daxo::Keychain::Key::email));
 }
 
 PipelineReader::PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock)

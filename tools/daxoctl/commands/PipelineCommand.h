@@ -22,8 +22,14 @@ std::optional<daxo::WriterLock> writerLockUnlessRunning(const QString& databaseP
 
 // The application's pipeline over the database, on a desktop that reports
 // nothing by itself: samples, statuses and events are handed in by the caller.
+// It records and shows the work of `account`.
 std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
-                                             const daxo::Clock& clock, daxo::Scheduler& scheduler);
+                                             const daxo::Clock& clock, daxo::Scheduler& scheduler,
+                                             const daxo::Account& account);
+
+// The account whose work a command records and shows: --account EMAIL, else
+// the one signed in on this desktop (none while signed out).
+daxo::Account accountOption(Context& context, const std::optional<QString>& option);
 
 // The application's pipeline reading the database at a path, as its panel
 // counts: while the application runs, its open session counts too.

@@ -1,6 +1,7 @@
 // daxoctl replay FILE [--db PATH] [--vocabulary FILE] [--rules FILE] [--close]
-// [--now ISO8601]: runs the application's pipeline on a recorded day (lines of
-// `probe --watch`, and event lines) with a clock that follows the recording.
+// [--now ISO8601] [--account EMAIL]: runs the application's pipeline on a
+// recorded day (lines of `probe --watch`, and event lines) with a clock that
+// follows the recording, as the work of the signed-in account (or --account).
 #include "PipelineCommand.h"
 #include "Recording.h"
 #include "ServiceCommand.h"
@@ -44,6 +45,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto rulesFile = args.option(QStringLiteral("--rules"));
     const auto nowText = args.option(QStringLiteral("--now"));
     const bool close = args.flag(QStringLiteral("--close"));
+    const auto accountText = args.option(QStringLiteral("--account"));
     const QStringList files = args.positional();
     if (files.size() != 1)
         throw UsageError("needs exactly one recording FILE");
@@ -61,12 +63,13 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 
     const QString path = databasePath(db);
     const WriterLock lock = writerLock(path, QStringLiteral("replay"));
-    const auto store = openStore(path);
+    const Account account = accountOption(context, accountText);
+    const auto store = openStore(path, account);
     Keychain keychain(std::make_unique<MemoryKeychainBackend>());
     APIClient api(ServiceConfig::fromEnvironment(), keychain);
     ManualClock clock(lines.isEmpty() ? summaryAt.value_or(SystemClock::instance().now()) : lines.first().at);
     ManualScheduler scheduler(&clock);
-    const auto pipeline = makePipeline(*store, api, context.settings(), clock, scheduler);
+    const auto pipeline = makePipeline(*store, api, context.settings(), clock, scheduler, account);
     QObject::connect(pipeline.get(), &Pipeline::sessionStored,
                      [](const QString& id) { out(QStringLiteral("stored ") + id); });
 
@@ -96,7 +99,8 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 }
 
 const Registration reg{{QStringLiteral("replay"),
-                        QStringLiteral("FILE [--db PATH] [--vocabulary FILE] [--rules FILE] [--close] [--now ISO8601]"),
+                        QStringLiteral("FILE [--db PATH] [--vocabulary FILE] [--rules FILE] [--close] [--now ISO8601] "
+                                       "[--account EMAIL]"),
                         run, QStringLiteral("Runs the application's pipeline on a recorded day of probe lines.")}};
 
 } // namespace

@@ -25,11 +25,11 @@ QString databasePath(const std::optional<QString>& option)
     return option ? *option : daxo::Store::defaultPath();
 }
 
-std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path)
+std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path, const daxo::Account& signedIn)
 {
     const QString resolved = databasePath(path);
     try {
-        return std::make_unique<daxo::Store>(resolved);
+        return std::make_unique<daxo::Store>(resolved, daxo::SystemClock::instance(), signedIn);
     } catch (const daxo::sqlite::DatabaseError& e) {
         throw UsageError(QStringLiteral("cannot open the database %1: %2").arg(resolved, e.message()).toStdString());
     }
@@ -70,7 +70,9 @@ QJsonObject toJson(const daxo::Session& s)
             {"documentBasename", orNull(s.documentBasename)},
             {"basis", s.basis ? QJsonValue(daxo::matchBasisWord(*s.basis)) : QJsonValue()},
             {"ignored", s.ignored},
-            {"blockId", orNull(s.blockId)}};
+            {"blockId", orNull(s.blockId)},
+            {"account", orNull(s.account)},
+            {"pending", s.pending}};
 }
 
 QJsonObject toJson(const daxo::ActivityBlock& b)
@@ -88,7 +90,8 @@ QJsonObject toJson(const daxo::ActivityBlock& b)
             {"dirty", b.dirty},
             {"uploadedAt", orNull(b.uploadedAt)},
             {"rejectedReason", orNull(b.rejectedReason)},
-            {"coveredSeconds", b.coveredSeconds}};
+            {"coveredSeconds", b.coveredSeconds},
+            {"account", orNull(b.account)}};
 }
 
 void printJson(const QJsonObject& object)

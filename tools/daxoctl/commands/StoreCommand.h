@@ -16,9 +16,9 @@ namespace daxoctl {
 QString databasePath(const std::optional<QString>& option);
 
 // The database at path, or the application's when absent; a missing file is
-// created with the schema. A file that cannot be opened as ours is a usage
-// error and is left as it was.
-std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path);
+// created with the schema, and the rows of an older one become `signedIn`'s.
+// A file that cannot be opened as ours is a usage error and is left as it was.
+std::unique_ptr<daxo::Store> openStore(const std::optional<QString>& path, const daxo::Account& signedIn = std::nullopt);
 
 // Parses the ISO 8601 date-time of option `name` (local time without a zone).
 QDateTime dateTimeOption(const QString& name, const QString& text);

@@ -28,11 +28,12 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     }
     daxo::Keychain& keychain = daxoctl::signedInKeychain(context);
 
-    const auto store = daxoctl::openStore(path);
+    const daxo::Account account = daxoctl::accountOption(context, std::nullopt);
+    const auto store = daxoctl::openStore(path, account);
     const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
     const auto pipeline =
-        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler);
+        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler, account);
     daxo::SyncService sync(*client, *pipeline, keychain, scheduler);
     daxo::waitForTask(sync.syncAll());
     if (const auto error = sync.lastError())

@@ -1,6 +1,6 @@
-// daxoctl today [--db PATH] [--now ISO8601] [--json]: today's summary as the
-// application computes it, from the database (where the running application
-// also records its open session).
+// daxoctl today [--db PATH] [--now ISO8601] [--account EMAIL] [--json]: today's
+// summary of an account's work as the application computes it, from the
+// database (where the running application also records its open session).
 #include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
@@ -13,14 +13,16 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto db = args.option(QStringLiteral("--db"));
     const daxo::ManualClock clock(daxoctl::nowOption(args.option(QStringLiteral("--now"))));
     const bool json = args.flag(QStringLiteral("--json"));
+    const auto accountText = args.option(QStringLiteral("--account"));
     args.expectNoMore();
 
+    const daxo::Account account = daxoctl::accountOption(context, accountText);
     const QString path = daxoctl::databasePath(db);
-    const auto store = daxoctl::openStore(path);
+    const auto store = daxoctl::openStore(path, account);
     daxo::Keychain keychain(std::make_unique<daxo::MemoryKeychainBackend>());
     daxo::APIClient api(daxo::ServiceConfig::fromEnvironment(), keychain);
     daxo::ManualScheduler scheduler;
-    const auto pipeline = daxoctl::makePipeline(*store, api, context.settings(), clock, scheduler);
+    const auto pipeline = daxoctl::makePipeline(*store, api, context.settings(), clock, scheduler, account);
     // While the application runs, its running session counts here as on its panel.
     if (daxo::WriterLock::holder(path) == daxo::WriterLock::applicationHolder)
         pipeline->followApplication();
@@ -35,7 +37,8 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     return 0;
 }
 
-const daxoctl::Registration reg{{QStringLiteral("today"), QStringLiteral("[--db PATH] [--now ISO8601] [--json]"), run,
-        QStringLiteral("Today's time per project and the unattributed work, from the local database.")}};
+const daxoctl::Registration reg{{QStringLiteral("today"), QStringLiteral("[--db PATH] [--now ISO8601] [--account EMAIL] [--json]"), run,
+        QStringLiteral("Today's time per project and the unattributed work of the signed-in account (or --account), "
+                       "from the local database.")}};
 
 } // namespace

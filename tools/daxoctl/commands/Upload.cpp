@@ -28,7 +28,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     if (!keychain.get(daxo::Keychain::Key::deviceUuid))
         throw daxoctl::Failure("This computer is not registered as a device: sign in again with daxoctl login");
 
-    const auto store = daxoctl::openStore(path);
+    const auto store = daxoctl::openStore(path, daxoctl::accountOption(context, std::nullopt));
     const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
     daxo::Uploader uploader(*store, *client, keychain, scheduler);
