@@ -240,6 +240,8 @@ void Pipeline::process(Session session)
 
 bool Pipeline::settle(const Runs::Verdict& verdict, const QList<Session>& waiting)
 {
+    // What waits from failed writes goes first, before the bound can cut it.
+    saveUnsaved();
     for (const QString& id : verdict.drop) {
         std::erase_if(m_unsaved, [&](const Session& s) { return s.id == id; });
         m_unsavedDrops.append(id);

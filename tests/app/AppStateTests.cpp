@@ -235,6 +235,7 @@ TEST_F(AppStateTest, QuitWhileTheServiceHangsEndsAfterSixSeconds)
     block.folderUuid = QStringLiteral("F-1");
     block.confidence = 0.9;
     block.weightedConfidenceSeconds = 1620;
+    block.account = state->signedInAccount();
     state->store().upsert(block);
 
     std::optional<bool> flushed;

@@ -3,7 +3,8 @@
 part per run on the same database, and SIGKILLs the run at random moments.
 After every kill the database must pass SQLite's integrity check, hold every
 session the replay reported stored, and keep sessions and blocks consistent:
-a matched session names its block, and every block named exists.
+a matched session names its block once its run of work counts (until then it
+waits, pending, without one), and every block named exists.
 
 usage: kill_replay.py DAXOCTL [--kills 30] [--seed 15]
 """
@@ -32,7 +33,7 @@ def check(db, stored):
         if lost:
             faults.append("%d stored sessions missing, e.g. %s" % (len(lost), lost[:3]))
         unblocked = c.execute(
-            "SELECT id FROM sessions WHERE folderUuid IS NOT NULL AND blockId IS NULL").fetchall()
+            "SELECT id FROM sessions WHERE folderUuid IS NOT NULL AND blockId IS NULL AND pending = 0").fetchall()
         if unblocked:
             faults.append("%d matched sessions without a block, e.g. %s" % (len(unblocked), unblocked[:3]))
         orphans = c.execute(
