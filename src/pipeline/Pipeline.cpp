@@ -370,6 +370,8 @@ void Pipeline::refresh()
         fail(e);
         return;
     }
+    // The account's settled work: a part that waits for its run is not shown yet.
+    sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
     publish(m_todayTimeline, timeline::stretches(sessions, current, dayStart, now, m_matcher.vocabulary()),
             &Pipeline::todayTimelineChanged);
 }

@@ -74,11 +74,12 @@ daxo::Account accountOption(Context& context, const std::optional<QString>& opti
     return daxo::accountOf(keychain.get(daxo::Keychain::Key::email));
 }
 
-PipelineReader::PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock)
-    : m_store(openStore(databasePath))
+PipelineReader::PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock,
+                               const daxo::Account& account)
+    : m_store(openStore(databasePath, account))
     , m_keychain(std::make_unique<daxo::MemoryKeychainBackend>())
     , m_api(daxo::ServiceConfig::fromEnvironment(), m_keychain)
-    , m_pipeline(makePipeline(*m_store, m_api, context.settings(), clock, m_scheduler))
+    , m_pipeline(makePipeline(*m_store, m_api, context.settings(), clock, m_scheduler, account))
 {
     if (daxo::WriterLock::holder(databasePath) == daxo::WriterLock::applicationHolder)
         m_pipeline->followApplication();

@@ -31,11 +31,12 @@ std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient
 // the one signed in on this desktop (none while signed out).
 daxo::Account accountOption(Context& context, const std::optional<QString>& option);
 
-// The application's pipeline reading the database at a path, as its panel
-// counts: while the application runs, its open session counts too.
+// The application's pipeline reading the database at a path for `account`,
+// as its panel counts: while the application runs, its open session counts too.
 class PipelineReader {
 public:
-    PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock);
+    PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock,
+                   const daxo::Account& account);
     daxo::Pipeline& pipeline() { return *m_pipeline; }
 
 private:

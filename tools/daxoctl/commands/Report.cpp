@@ -1,4 +1,4 @@
-// daxoctl report [--days N] [--csv | --json] [--db PATH] [--now ISO8601]:
+// daxoctl report [--days N] [--csv | --json] [--db PATH] [--now ISO8601] [--account EMAIL]:
 // hours per day and project of the last days, as the week view shows them.
 #include "PipelineCommand.h"
 #include "ServiceCommand.h"
@@ -104,11 +104,13 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const bool json = args.flag(QStringLiteral("--json"));
     const auto db = args.option(QStringLiteral("--db"));
     const daxo::ManualClock clock(daxoctl::nowOption(args.option(QStringLiteral("--now"))));
+    const auto accountText = args.option(QStringLiteral("--account"));
     args.expectNoMore();
     if (csv && json)
         throw daxoctl::UsageError("give --csv or --json, not both");
 
-    daxoctl::PipelineReader reader(context, daxoctl::databasePath(db), clock);
+    daxoctl::PipelineReader reader(context, daxoctl::databasePath(db), clock,
+                                   daxoctl::accountOption(context, accountText));
     daxo::Pipeline& pipeline = reader.pipeline();
     const auto days = pipeline.hoursByDay(count);
     if (!days)
@@ -123,7 +125,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
 }
 
 const daxoctl::Registration reg{
-    {QStringLiteral("report"), QStringLiteral("[--days N] [--csv | --json] [--db PATH] [--now ISO8601]"), run,
+    {QStringLiteral("report"), QStringLiteral("[--days N] [--csv | --json] [--db PATH] [--now ISO8601] [--account EMAIL]"), run,
      QStringLiteral("Hours per day and project of the last N days (1 to 14, default 7), from the local database.")}};
 
 } // namespace

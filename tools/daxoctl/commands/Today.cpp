@@ -16,16 +16,9 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto accountText = args.option(QStringLiteral("--account"));
     args.expectNoMore();
 
-    const daxo::Account account = daxoctl::accountOption(context, accountText);
-    const QString path = daxoctl::databasePath(db);
-    const auto store = daxoctl::openStore(path, account);
-    daxo::Keychain keychain(std::make_unique<daxo::MemoryKeychainBackend>());
-    daxo::APIClient api(daxo::ServiceConfig::fromEnvironment(), keychain);
-    daxo::ManualScheduler scheduler;
-    const auto pipeline = daxoctl::makePipeline(*store, api, context.settings(), clock, scheduler, account);
-    // While the application runs, its running session counts here as on its panel.
-    if (daxo::WriterLock::holder(path) == daxo::WriterLock::applicationHolder)
-        pipeline->followApplication();
+    daxoctl::PipelineReader reader(context, daxoctl::databasePath(db), clock,
+                                   daxoctl::accountOption(context, accountText));
+    daxo::Pipeline* pipeline = &reader.pipeline();
     pipeline->refresh();
     if (const auto error = pipeline->lastError())
         throw daxoctl::Failure(error->toStdString());
