@@ -325,12 +325,12 @@ void Store::save(const Session& session, const QList<ActivityBlock>& blocks, con
         upsertBlocks(db, blocks);
         updateSessions(db, relinked);
         auto update = db.prepare(updateSessionSql);
-        bindNamed(update, sessionColumns, values);
+        bindRow(update, values);
         update.run();
         if (db.changes() > 0)
             return;
         auto insert = db.prepare(insertSessionSql);
-        bindNamed(insert, sessionColumns, values);
+        bindRow(insert, values);
         insert.run();
     });
 }

@@ -64,7 +64,7 @@ protected:
     std::map<QString, double> waitingForTheLedger() const
     {
         std::map<QString, double> seconds;
-        for (const ActivityBlock& b : store->dirtyUploadableBlocks(500))
+        for (const ActivityBlock& b : store->dirtyUploadableBlocks(pipeline->account(), 500))
             seconds[b.folderUuid] += secondsBetween(b.startedAt, b.endedAt);
         return seconds;
     }

@@ -404,7 +404,7 @@ TEST(BlockBuilder, ABlockHoldsTheWorkOfOneAccountOnly)
     s.account = QStringLiteral("bob@studio.example");
     ActivityBlock anns = block("09:00:00", "09:10:00");
     anns.account = QStringLiteral("ann@studio.example");
-    const auto [blocks, id] = BlockBuilder::fold(s, {anns});
+    const auto [blocks, id, relinked] = BlockBuilder::fold(s, {anns});
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[0], anns);
     EXPECT_EQ(blocks[1].clientBlockId, id);

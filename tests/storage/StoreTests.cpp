@@ -553,7 +553,7 @@ TEST_F(StoreTest, TheUploadMinimumAppliesToAStretchOfWorkAndEachOfItsBlocksGoesO
                 b.uploadedAt = t0;
             store.upsert(b);
         }
-        EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), c.uploadable) << c.what;
+        EXPECT_EQ(ids(store.dirtyUploadableBlocks(std::nullopt, 500)), c.uploadable) << c.what;
     }
 }
 
@@ -704,7 +704,7 @@ TEST_F(StoreTest, MigrationGivesExistingBlocksTheSecondsTheirSessionsCoverAndThe
                     "ORDER BY startedAt"),
               (QStringList{"gapped|600.0|0.65|390.0", "certain|1020.0|1.0|300.0", "alone|600.0|0.7|420.0"}));
     EXPECT_EQ(store.counts(), (StoreCounts{2, 3}));
-    EXPECT_EQ(ids(store.dirtyUploadableBlocks(500)), (QStringList{"gapped", "certain", "alone"}));
+    EXPECT_EQ(ids(store.dirtyUploadableBlocks(std::nullopt, 500)), (QStringList{"gapped", "certain", "alone"}));
 }
 
 TEST_F(StoreTest, DeleteAllLocalDataEmptiesEveryTableAndKeepsTheSchema)
@@ -858,8 +858,9 @@ CREATE TABLE daxo_migrations (identifier TEXT NOT NULL PRIMARY KEY);
 INSERT INTO daxo_migrations VALUES ('v1');
 INSERT INTO sessions (id, appName, startedAt, endedAt, folderUuid, blockId)
   VALUES ('S1', 'Figma', '2025-03-04 09:15:00.250', '2025-03-04 09:25:00.250', 'F1', 'B1');
-INSERT INTO blocks (clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence, dirty)
-  VALUES ('B1', '2025-03-04 09:15:00.250', '2025-03-04 09:25:00.250', 'Figma', 'design', 'F1', 0.8, 1);
+INSERT INTO blocks (clientBlockId, startedAt, endedAt, appName, appCategory, folderUuid, confidence,
+  weightedConfidenceSeconds, dirty)
+  VALUES ('B1', '2025-03-04 09:15:00.250', '2025-03-04 09:25:00.250', 'Figma', 'design', 'F1', 0.8, 480, 1);
 )sql"));
 }
 
@@ -905,7 +906,7 @@ TEST_F(StoreTest, QueriesReadOneAccountsRows)
     EXPECT_EQ(ids(store.unattributedSessions(std::nullopt, t0)), QStringList{"nobody"});
     EXPECT_EQ(ids(store.blocks(bob, t0)), QStringList{"bob"});
     EXPECT_EQ(ids(store.blocks(t0)).size(), 3);
-    EXPECT_EQ(ids(store.recentBlocks(bob, QStringLiteral("F1"), QStringLiteral("Figma"), t0)), QStringList{"bob"});
+    EXPECT_EQ(ids(store.blocksMeeting(bob, t0, t0.addDays(1))), QStringList{"bob"});
     EXPECT_EQ(ids(store.dirtyUploadableBlocks(ann, 10)), QStringList{"ann"});
     EXPECT_TRUE(store.dirtyUploadableBlocks(QStringLiteral("carol@studio.example"), 10).isEmpty());
 }

@@ -226,6 +226,7 @@ TEST_F(SettingsWindowTest, RefusedBlocksAreListedWithTheirHoursAndReason)
         block.appCategory = QStringLiteral("design");
         block.folderUuid = QString::fromLatin1(folder);
         block.confidence = 0.8;
+        block.account = state->pipeline().account();
         state->store().upsert(block);
     }
     ASSERT_TRUE(test::eventually([&] { return !state->uploader().inFlight(); }));

@@ -49,7 +49,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto client = daxoctl::makeClient(context);
     daxo::ManualScheduler scheduler;
     const auto pipeline =
-        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler);
+        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler, std::nullopt);
     pipeline->deleteAllLocalData();
     context.keychain().clearAll();
     context.settings().resetAll();
