@@ -9,6 +9,7 @@
 #include "matching/MatcherRule.h"
 #include "matching/Vocabulary.h"
 #include "pipeline/Pipeline.h"
+#include "sessions/Account.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 #include "ui/Confirmation.h"
@@ -76,10 +77,13 @@ void seedRules(const QString& databasePath)
     store.setValue(toJson(rules), QStringLiteral("rules"));
 }
 
-// A week of work before now: hours of the two projects and some work no
-// project claimed, each day.
+const QString sampleEmail = QStringLiteral("ana.lima@studio-norte.example");
+
+// A week of the signed-in account's work before now: hours of the two
+// projects and some work no project claimed, each day.
 void seedWeek(const QString& databasePath)
 {
+    const Account account = accountOf(sampleEmail);
     struct Day {
         double harbor, hartley, unattributed;   // hours
     };
@@ -102,6 +106,7 @@ void seedWeek(const QString& databasePath)
             b.folderUuid = QString::fromUtf8(folder);
             b.confidence = 0.9;
             b.coveredSeconds = hours * 3600;
+            b.account = account;
             store.upsert(b);
         };
         if (days[i].harbor > 0)
@@ -116,6 +121,7 @@ void seedWeek(const QString& databasePath)
             s.url = QStringLiteral("https://www.pinterest.com/");
             s.startedAt = at(8);
             s.endedAt = at(8 + days[i].unattributed);
+            s.account = account;
             store.insert(s);
         }
     }
@@ -142,7 +148,7 @@ struct Sample {
         options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
                            std::nullopt};
         auto keychain = std::make_unique<MemoryKeychainBackend>();
-        keychain->write(QStringLiteral("email"), QStringLiteral("ana.lima@studio-norte.example"));
+        keychain->write(QStringLiteral("email"), sampleEmail);
         keychain->write(QStringLiteral("refresh"), QStringLiteral("r"));
         options.keychainBackend = std::move(keychain);
         options.platform = PipelinePlatform::inert();
