@@ -6,6 +6,7 @@
 #include "capture/X11Desktop.h"
 #include "common/CoreDumps.h"
 #include "ui/Confirmation.h"
+#include "ui/ExportLocation.h"
 #include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
@@ -110,7 +111,8 @@ int main(int argc, char** argv)
     daxo::WindowManager windows;
     daxo::X11Desktop runningApplications;
     daxo::ui::MessageBoxConfirmation confirmation;
-    daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation);
+    daxo::ui::FileDialogExportLocation exportLocation;
+    daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation, exportLocation);
     daxo::ui::Shell shell(state, windows, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);

@@ -28,9 +28,9 @@ private:
 } // namespace
 
 SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                           Confirmation& confirmation)
+                           Confirmation& confirmation, ExportLocation& exportLocation)
     : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)), m_running(running),
-      m_confirmation(confirmation)
+      m_confirmation(confirmation), m_exportLocation(exportLocation)
 {
     m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title, OnboardingWindow::size, [this] {
         return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
@@ -38,7 +38,7 @@ SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningAppli
                                                     &m_state.pipeline().browsers()});
     });
     m_windows.registerWindow(WindowManager::settings, SettingsWindow::title, SettingsWindow::size, [this] {
-        return new SettingsWindow(m_state, m_windows, m_running, m_confirmation);
+        return new SettingsWindow(m_state, m_windows, m_running, m_confirmation, m_exportLocation);
     });
     m_windows.registerWindow(WindowManager::week, WeekWindow::title, WeekWindow::size,
                              [this] { return new WeekWindow(m_state.pipeline()); });

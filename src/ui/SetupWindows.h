@@ -11,6 +11,7 @@ class WindowManager;
 namespace ui {
 
 class Confirmation;
+class ExportLocation;
 class OnboardingHost;
 
 // The onboarding, settings and week windows, registered with the window manager
@@ -18,9 +19,10 @@ class OnboardingHost;
 class SetupWindows {
 public:
     // `running` lists the desktop's applications for the Tracked apps tab;
-    // `confirmation` asks before deleting everything.
+    // `confirmation` asks before deleting everything; `exportLocation` where
+    // the user's data is exported.
     SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                 Confirmation& confirmation);
+                 Confirmation& confirmation, ExportLocation& exportLocation);
     ~SetupWindows();
 
 private:
@@ -29,6 +31,7 @@ private:
     std::unique_ptr<OnboardingHost> m_host;
     RunningApplicationsSource& m_running;
     Confirmation& m_confirmation;
+    ExportLocation& m_exportLocation;
 };
 
 } // namespace ui

@@ -2,15 +2,12 @@
 // tracking goes on, the failure is published, nothing stored is lost, and the
 // sessions kept in memory are written once the disk takes writes again.
 #include "pipeline/PipelineHarness.h"
+#include "support/SmallDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
 
 using namespace daxo;
 using namespace daxo::test;
@@ -20,56 +17,6 @@ namespace {
 const QString draw = QStringLiteral("LibreOffice Draw");
 const QString firefox = QStringLiteral("Firefox");
 const QString planPath = QStringLiteral("/home/ann/Hartley/plan.odg");
-
-// A small tmpfs of its own for the database (root only).
-class SmallDisk {
-public:
-    SmallDisk()
-    {
-        if (::mount("tmpfs", path().toUtf8().constData(), "tmpfs", 0, "size=1m,mode=0700") == 0)
-            m_mounted = true;
-        else
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(path().toUtf8().constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString error() const { return m_error; }
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& name) const { return m_dir.filePath(name); }
-
-    // Puts a read-only view of the file over it, as a file the user may not
-    // write is for SQLite; the folder stays writable. Undone by unmounting.
-    bool makeReadOnly(const QString& name)
-    {
-        const QByteArray target = file(name).toUtf8();
-        return ::mount(target.constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0
-            && ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    bool makeWritable(const QString& name) { return ::umount2(file(name).toUtf8().constData(), MNT_DETACH) == 0; }
-
-    // Writes a filler file until the file system refuses another byte.
-    void fill()
-    {
-        QFile filler(file(QStringLiteral("filler")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray chunk(4096, 'x');
-        while (filler.write(chunk) == chunk.size() && filler.flush()) {
-        }
-    }
-    void makeRoom() { ASSERT_TRUE(QFile::remove(file(QStringLiteral("filler")))); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    QString m_error;
-};
 
 // "ok" when the file is sound, else what is wrong, through a connection of its own.
 QString integrity(const QString& path)

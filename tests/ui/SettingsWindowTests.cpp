@@ -11,6 +11,7 @@
 #include "storage/Store.h"
 #include "support/SeededService.h"
 #include "ui/Confirmation.h"
+#include "ui/ExportLocation.h"
 #include "ui/Formats.h"
 #include "ui/SetupWindows.h"
 #include "ui/settings/RowTable.h"
@@ -35,6 +36,17 @@ public:
     bool answer = false;
     int asked = 0;
     bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        return answer;
+    }
+};
+
+class ScriptedExportLocation : public ExportLocation {
+public:
+    std::optional<ExportTarget> answer;
+    int asked = 0;
+    std::optional<ExportTarget> chooseExport(QWidget*) override
     {
         ++asked;
         return answer;
@@ -73,7 +85,7 @@ protected:
         options.scheduler = &scheduler;
         options.platform = PipelinePlatform::inert();
         state = std::make_unique<AppState>(std::move(options));
-        setup = std::make_unique<SetupWindows>(*state, windows, running, confirmation);
+        setup = std::make_unique<SetupWindows>(*state, windows, running, confirmation, exportLocation);
     }
 
     void signIn()
@@ -122,6 +134,7 @@ protected:
     ManualScheduler scheduler{&clock};
     test::FakeRunning running;
     ScriptedConfirmation confirmation;
+    ScriptedExportLocation exportLocation;
     WindowManager windows;
     std::unique_ptr<AppState> state;
     std::unique_ptr<SetupWindows> setup;
@@ -293,6 +306,38 @@ TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)
     EXPECT_TRUE(state->isSignedIn());
     EXPECT_EQ(state->store().counts().sessions, 1);
     EXPECT_EQ(windows.window(WindowManager::settings), window);
+}
+
+TEST_F(SettingsWindowTest, ExportMyDataWritesWhereTheUserChoseOrSaysWhyNot)
+{
+    launch();
+    signIn();
+    storeOneSession();
+    SettingsWindow* window = openSettings();
+    QTemporaryDir elsewhere;
+    const QString json = elsewhere.filePath(QStringLiteral("mine.json"));
+
+    // Cancelled: nothing written, nothing said.
+    test::button(window, QStringLiteral("Export my data…"))->click();
+    EXPECT_EQ(exportLocation.asked, 1);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+
+    exportLocation.answer = ExportTarget{dataexport::Format::json, json};
+    test::button(window, QStringLiteral("Export my data…"))->click();
+    EXPECT_TRUE(test::findNamed<QLabel>(window, QStringLiteral("Exported 1 session and 0 blocks to ") + json));
+    QFile written(json);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Henderson kitchen"));
+
+    exportLocation.answer = ExportTarget{dataexport::Format::csv, elsewhere.filePath(QStringLiteral("gone"))};
+    test::button(window, QStringLiteral("Export my data…"))->click();
+    const QString failed = QStringLiteral("Nothing was exported. %1 could not be written")
+                               .arg(elsewhere.filePath(QStringLiteral("gone/sessions.csv")));
+    bool said = false;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        said = said || (label->isVisibleTo(window) && label->text().startsWith(failed));
+    EXPECT_TRUE(said);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"mine.json"});
 }
 
 TEST_F(SettingsWindowTest, SignOutKeepsTheDataAndLeadsBackToOnboarding)

@@ -4,6 +4,7 @@
 #include "app/WindowManager.h"
 #include "storage/Store.h"
 #include "ui/Confirmation.h"
+#include "ui/ExportLocation.h"
 #include "ui/PrivacyLines.h"
 #include "ui/Widgets.h"
 #include "ui/Words.h"
@@ -18,9 +19,19 @@
 
 namespace daxo::ui {
 
+namespace {
+
+QString counted(qsizetype n, const QString& noun)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace
+
 PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation,
-                                 QWidget* parent)
-    : QWidget(parent), m_state(state), m_windows(windows), m_confirmation(confirmation)
+                                 ExportLocation& exportLocation, QWidget* parent)
+    : QWidget(parent), m_state(state), m_windows(windows), m_confirmation(confirmation),
+      m_exportLocation(exportLocation)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -40,6 +51,12 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     QLabel* path = addValueRow(localRows, QStringLiteral("Database"));
     setTextStyle(path, TextStyle::caption);
     setValue(path, state.store().path());
+    auto* exportButton = pushButton(QStringLiteral("Export my data…"), false, local);
+    localRows->addRow(exportButton);
+    m_exportResult = textLabel(QString(), TextStyle::caption, Tone::secondary, local);
+    m_exportResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    localRows->addRow(m_exportResult);
+    showText(m_exportResult, QString());
     column->addWidget(local);
 
     auto* account = new QGroupBox(QStringLiteral("Account"), this);
@@ -59,6 +76,7 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
 
     connect(signOut, &QPushButton::clicked, this, &PrivacySettings::signOut);
     connect(deleteAll, &QPushButton::clicked, this, &PrivacySettings::deleteAll);
+    connect(exportButton, &QPushButton::clicked, this, &PrivacySettings::exportData);
     connect(&m_state, &AppState::changed, this, &PrivacySettings::showAccount);
     showAccount();
 }
@@ -84,6 +102,24 @@ void PrivacySettings::showCounts()
 void PrivacySettings::showAccount()
 {
     setValue(m_email, m_state.email().value_or(QStringLiteral("—")));
+}
+
+void PrivacySettings::exportData()
+{
+    const auto target = m_exportLocation.chooseExport(this);
+    if (!target)
+        return;
+    try {
+        const auto exported = dataexport::write(m_state.store(), target->format, target->path);
+        setTone(m_exportResult, Tone::secondary);
+        showText(m_exportResult, QStringLiteral("Exported %1 and %2 to %3")
+                                     .arg(counted(exported.sessions, QStringLiteral("session")),
+                                          counted(exported.blocks, QStringLiteral("block")),
+                                          exported.files.join(QStringLiteral(", "))));
+    } catch (const dataexport::ExportError& e) {
+        setTone(m_exportResult, Tone::error);
+        showText(m_exportResult, QStringLiteral("Nothing was exported. %1").arg(e.message()));
+    }
 }
 
 void PrivacySettings::signOut()

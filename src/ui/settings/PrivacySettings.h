@@ -12,13 +12,16 @@ class WindowManager;
 namespace ui {
 
 class Confirmation;
+class ExportLocation;
 
-// What is collected, what is stored here, the account, and the two ways out:
-// signing out, and deleting all local data. Both end with onboarding open.
+// What is collected, what is stored here and a copy of it for the user, the
+// account, and the two ways out: signing out, and deleting all local data.
+// Both end with onboarding open.
 class PrivacySettings : public QWidget {
     Q_OBJECT
 public:
-    PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation, QWidget* parent = nullptr);
+    PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation, ExportLocation& exportLocation,
+                    QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,6 +29,7 @@ protected:
 private:
     void showCounts();
     void showAccount();
+    void exportData();
     void signOut();
     void deleteAll();
     void backToOnboarding();
@@ -33,8 +37,10 @@ private:
     AppState& m_state;
     WindowManager& m_windows;
     Confirmation& m_confirmation;
+    ExportLocation& m_exportLocation;
     QLabel* m_sessions;
     QLabel* m_blocks;
+    QLabel* m_exportResult;
     QLabel* m_email;
 };
 

@@ -16,7 +16,7 @@
 namespace daxo::ui {
 
 SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                               Confirmation& confirmation, QWidget* parent)
+                               Confirmation& confirmation, ExportLocation& exportLocation, QWidget* parent)
     : QTabWidget(parent)
 {
     setAccessibleName(title);
@@ -40,7 +40,7 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
     add(new RulesSettings(state.sync(), state.pipeline()), QStringLiteral("Rules"), QStringLiteral("arrow.triangle.branch"));
     add(new DevicesSettings(state.api(), state.keychain()), QStringLiteral("Devices"),
         QStringLiteral("laptopcomputer"));
-    add(new PrivacySettings(state, windows, confirmation), QStringLiteral("Privacy & Data"),
+    add(new PrivacySettings(state, windows, confirmation, exportLocation), QStringLiteral("Privacy & Data"),
         QStringLiteral("hand.raised"));
 }
 

@@ -11,6 +11,7 @@ class WindowManager;
 namespace ui {
 
 class Confirmation;
+class ExportLocation;
 
 // "DAXO Settings": five tabs over the application's state.
 class SettingsWindow : public QTabWidget {
@@ -20,7 +21,7 @@ public:
     static constexpr QSize size{620, 520};
 
     SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                   Confirmation& confirmation, QWidget* parent = nullptr);
+                   Confirmation& confirmation, ExportLocation& exportLocation, QWidget* parent = nullptr);
 };
 
 } // namespace ui

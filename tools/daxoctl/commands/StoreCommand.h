@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Command.h"
-#include "sessions/ActivityBlock.h"
-#include "sessions/Session.h"
+#include "storage/RecordJson.h"
 #include "storage/Store.h"
 
 #include <QDateTime>
@@ -25,9 +24,6 @@ QDateTime dateTimeOption(const QString& name, const QString& text);
 // Parses an ISO 8601 date-time option; the start of 1970 when absent.
 QDateTime sinceOption(const std::optional<QString>& text);
 
-// One record as JSON: the model's field names, dates in the iso form.
-QJsonObject toJson(const daxo::Session& session);
-QJsonObject toJson(const daxo::ActivityBlock& block);
 // Prints one compact JSON object on a line.
 void printJson(const QJsonObject& object);
 
@@ -52,7 +48,7 @@ int listRecords(const QStringList& arguments, Fetch fetch)
     args.expectNoMore();
     const auto store = openStore(db);
     for (const auto& record : query([&] { return fetch(*store, since); }))
-        printJson(toJson(record));
+        printJson(daxo::records::toJson(record));
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 #include "ui/Confirmation.h"
+#include "ui/ExportLocation.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindow.h"
@@ -40,6 +41,11 @@ public:
 class NeverConfirm final : public Confirmation {
 public:
     bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override { return false; }
+};
+
+class NeverExport final : public ExportLocation {
+public:
+    std::optional<ExportTarget> chooseExport(QWidget*) override { return std::nullopt; }
 };
 
 class SampleHost final : public OnboardingHost {
@@ -134,6 +140,7 @@ struct Sample {
     WindowManager windows;
     SampleRunning running;
     NeverConfirm confirmation;
+    NeverExport exportLocation;
     SampleHost host;
 
     Sample()
@@ -175,7 +182,7 @@ struct Sample {
 QWidget* settingsTab(int index)
 {
     Sample& s = Sample::get();
-    auto* window = new SettingsWindow(*s.state, s.windows, s.running, s.confirmation);
+    auto* window = new SettingsWindow(*s.state, s.windows, s.running, s.confirmation, s.exportLocation);
     window->setWindowTitle(SettingsWindow::title);
     window->resize(SettingsWindow::size);
     window->setCurrentIndex(index);
