@@ -52,7 +52,10 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     setTextStyle(path, TextStyle::caption);
     setValue(path, state.store().path());
     auto* exportButton = pushButton(QStringLiteral("Export my data…"), false, local);
-    localRows->addRow(exportButton);
+    auto* exportRow = new QHBoxLayout;
+    exportRow->addWidget(exportButton);
+    exportRow->addStretch(1);
+    localRows->addRow(exportRow);
     m_exportResult = textLabel(QString(), TextStyle::caption, Tone::secondary, local);
     m_exportResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
     localRows->addRow(m_exportResult);
