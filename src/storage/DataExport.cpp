@@ -64,16 +64,13 @@ QByteArray jsonArray(const QList<Record>& records)
     return QJsonDocument(array).toJson(QJsonDocument::Indented).trimmed();
 }
 
-// A cell as a spreadsheet shows it: terms separated by blanks, nothing for
-// an absent value.
+// A cell as the database holds the value: matched terms (which may hold
+// blanks and commas: a rule's file name) as a JSON array, nothing for an
+// absent value.
 QString cell(const QJsonValue& value)
 {
-    if (value.isArray()) {
-        QStringList items;
-        for (const QJsonValue& item : value.toArray())
-            items.append(item.toString());
-        return items.join(u' ');
-    }
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     if (value.isBool())
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (value.isDouble())

@@ -89,7 +89,7 @@ protected:
         matched.endedAt = t0.addSecs(1800);
         matched.folderUuid = QStringLiteral("F-HARTLEY");
         matched.confidence = 0.85;
-        matched.matchedTerms = {QStringLiteral("kitchen"), QStringLiteral("north")};
+        matched.matchedTerms = {QStringLiteral("kitchen"), QStringLiteral("north wall, rev.fig")};
         matched.basis = MatchBasis::Document;
         matched.documentPath = QStringLiteral("/home/ann/Hartley/kitchen.fig");
         matched.blockId = QStringLiteral("B-ANN");
@@ -216,7 +216,7 @@ TEST_F(DataExportTest, CsvKeepsAwkwardTextInItsCell)
     EXPECT_EQ(cell(sessionRows, 1, "account"), bob);
     EXPECT_EQ(cell(sessionRows, 1, "ignored"), QStringLiteral("true"));
     EXPECT_EQ(cell(sessionRows, 2, "title"), awkwardTitle);
-    EXPECT_EQ(cell(sessionRows, 2, "matchedTerms"), QStringLiteral("kitchen north"));
+    EXPECT_EQ(cell(sessionRows, 2, "matchedTerms"), QStringLiteral(R"(["kitchen","north wall, rev.fig"])"));
     EXPECT_EQ(cell(sessionRows, 2, "confidence"), QStringLiteral("0.85"));
     EXPECT_EQ(cell(sessionRows, 2, "endedAt"), QStringLiteral("2026-03-02T09:30:00Z"));
     EXPECT_EQ(cell(sessionRows, 3, "url"), QStringLiteral("https://tiles.example/a?b=1,2"));
