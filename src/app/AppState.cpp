@@ -120,8 +120,7 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
         p.store = std::make_unique<Store>(options.databasePath, clock, signedInAccount());
     } catch (const std::exception& error) {
         // Tracking goes on in memory, and the user is told that it will not last.
-        m_databaseProblem = QStringLiteral("Local database could not be opened (%1); data is kept in memory "
-                                           "until you quit.")
+        m_databaseProblem = tr("Local database could not be opened (%1); data is kept in memory until you quit.")
                                 .arg(QString::fromUtf8(error.what()));
         p.store = std::make_unique<Store>(QStringLiteral(":memory:"), clock);
     }
@@ -248,8 +247,7 @@ std::optional<QString> AppState::databaseProblem() const
     if (m_databaseProblem)
         return m_databaseProblem;
     if (const auto problem = pipeline().writeProblem())
-        return QStringLiteral("Local database cannot be written (%1); sessions are kept in memory until it can.")
-            .arg(*problem);
+        return tr("Local database cannot be written (%1); sessions are kept in memory until it can.").arg(*problem);
     return std::nullopt;
 }
 
@@ -275,8 +273,8 @@ bool AppState::takeWriterLock()
         m_databaseProblem.reset();
         return true;
     }
-    m_databaseProblem = (heldBy.isEmpty() ? QStringLiteral("Another program") : heldBy)
-                        + QStringLiteral(" is writing to the local database; tracking starts when it ends.");
+    m_databaseProblem = tr("%1 is writing to the local database; tracking starts when it ends.")
+                            .arg(heldBy.isEmpty() ? tr("Another program") : heldBy);
     return false;
 }
 

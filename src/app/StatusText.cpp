@@ -2,6 +2,8 @@
 
 #include "storage/SettingsModel.h"
 
+#include <QCoreApplication>
+
 namespace daxo::StatusText {
 
 namespace {
@@ -13,7 +15,9 @@ bool isIndefinite(const QDateTime& until)
 
 QString pausedText(const QDateTime& until, const QString& indefinite, const QLocale& locale)
 {
-    return isIndefinite(until) ? indefinite : QStringLiteral("Paused until ") + pauseTime(until, locale);
+    if (isIndefinite(until))
+        return indefinite;
+    return QCoreApplication::translate("StatusText", "Paused until %1").arg(pauseTime(until, locale));
 }
 
 } // namespace
@@ -48,37 +52,38 @@ QString symbol(const Inputs& in)
 QString statusLine(const Inputs& in, const QLocale& locale)
 {
     if (!in.signedIn)
-        return QStringLiteral("Signed out");
+        return QCoreApplication::translate("StatusText", "Signed out");
     if (in.needsOnboarding)
-        return QStringLiteral("Finish setup");
+        return QCoreApplication::translate("StatusText", "Finish setup");
     if (isPauseInEffect(in.pausedUntil, in.now))
-        return pausedText(*in.pausedUntil, QStringLiteral("Paused until you turn it on"), locale);
+        return pausedText(*in.pausedUntil, QCoreApplication::translate("StatusText", "Paused until you turn it on"),
+                          locale);
 
     using Kind = SamplerStatus::Kind;
     switch (in.status.kind) {
     case Kind::Tracking:
-        return QStringLiteral("Tracking ") + in.status.app;
+        return QCoreApplication::translate("StatusText", "Tracking %1").arg(in.status.app);
     case Kind::Paused:
-        return pausedText(in.status.until, QStringLiteral("Paused"), locale);
+        return pausedText(in.status.until, QCoreApplication::translate("StatusText", "Paused"), locale);
     case Kind::AppNotTracked:
-        return in.status.app + QStringLiteral(" is not tracked");
+        return QCoreApplication::translate("StatusText", "%1 is not tracked").arg(in.status.app);
     case Kind::Idle:
-        return QStringLiteral("Idle");
+        return QCoreApplication::translate("StatusText", "Idle");
     case Kind::OutsideWorkHours:
-        return QStringLiteral("Outside work hours");
+        return QCoreApplication::translate("StatusText", "Outside work hours");
     case Kind::PrivateWindow:
-        return QStringLiteral("Private window, not sampled");
+        return QCoreApplication::translate("StatusText", "Private window, not sampled");
     case Kind::BrowserNeedsAccessibility:
-        return in.status.app + QStringLiteral(" shows no page addresses, not sampled");
+        return QCoreApplication::translate("StatusText", "%1 shows no page addresses, not sampled").arg(in.status.app);
     case Kind::NeedsAccessibility:
         // This desktop's words for the missing accessibility permission.
-        return QStringLiteral("Can't read windows on this desktop");
+        return QCoreApplication::translate("StatusText", "Can't read windows on this desktop");
     case Kind::SignedOut:
-        return QStringLiteral("Signed out");
+        return QCoreApplication::translate("StatusText", "Signed out");
     case Kind::Stopped:
         break;
     }
-    return QStringLiteral("Not tracking");
+    return QCoreApplication::translate("StatusText", "Not tracking");
 }
 
 } // namespace daxo::StatusText

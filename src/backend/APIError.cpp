@@ -2,6 +2,8 @@
 
 #include "backend/ServiceText.h"
 
+#include <QCoreApplication>
+
 namespace daxo {
 
 APIError::APIError(Kind kind, int status, QString detail)
@@ -46,13 +48,14 @@ QString APIError::text() const
     case Kind::http:
         return QStringLiteral("HTTP %1: %2").arg(m_status).arg(serviceText(m_detail));
     case Kind::decoding:
-        return QStringLiteral("Bad response: ") + serviceText(m_detail);
+        return QCoreApplication::translate("APIError", "Bad response: %1").arg(serviceText(m_detail));
     case Kind::transport:
         return serviceText(m_detail);
     case Kind::notSignedIn:
-        return QStringLiteral("Not signed in");
+        return QCoreApplication::translate("APIError", "Not signed in");
     case Kind::deviceRevoked:
-        return QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.");
+        return QCoreApplication::translate("APIError",
+                                           "This device was revoked in DAXO. Sign in again to re-register it.");
     }
     return QString();
 }

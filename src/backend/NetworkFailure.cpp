@@ -1,5 +1,7 @@
 #include "backend/NetworkFailure.h"
 
+#include <QCoreApplication>
+
 namespace daxo::networkFailure {
 
 bool isTransport(QNetworkReply::NetworkError error, std::optional<int> status)
@@ -22,38 +24,40 @@ QString text(QNetworkReply::NetworkError error)
     using E = QNetworkReply::NetworkError;
     switch (error) {
     case E::ConnectionRefusedError:
-        return QStringLiteral("Could not connect to the server.");
+        return QCoreApplication::translate("NetworkFailure", "Could not connect to the server.");
     case E::RemoteHostClosedError:
-        return QStringLiteral("The network connection was lost.");
+        return QCoreApplication::translate("NetworkFailure", "The network connection was lost.");
     case E::HostNotFoundError:
-        return QStringLiteral("A server with the specified hostname could not be found.");
+        return QCoreApplication::translate("NetworkFailure",
+                                           "A server with the specified hostname could not be found.");
     case E::TimeoutError:
-        return QStringLiteral("The request timed out.");
+        return QCoreApplication::translate("NetworkFailure", "The request timed out.");
     case E::OperationCanceledError:
-        return QStringLiteral("The request was cancelled.");
+        return QCoreApplication::translate("NetworkFailure", "The request was cancelled.");
     case E::SslHandshakeFailedError:
-        return QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made.");
+        return QCoreApplication::translate(
+            "NetworkFailure", "An SSL error has occurred and a secure connection to the server cannot be made.");
     case E::TemporaryNetworkFailureError:
     case E::NetworkSessionFailedError:
     case E::BackgroundRequestNotAllowedError:
-        return QStringLiteral("The Internet connection appears to be offline.");
+        return QCoreApplication::translate("NetworkFailure", "The Internet connection appears to be offline.");
     case E::TooManyRedirectsError:
-        return QStringLiteral("Too many HTTP redirects.");
+        return QCoreApplication::translate("NetworkFailure", "Too many HTTP redirects.");
     case E::InsecureRedirectError:
-        return QStringLiteral("The server redirected to an insecure address.");
+        return QCoreApplication::translate("NetworkFailure", "The server redirected to an insecure address.");
     case E::ProxyConnectionRefusedError:
     case E::ProxyConnectionClosedError:
     case E::ProxyNotFoundError:
     case E::ProxyTimeoutError:
     case E::ProxyAuthenticationRequiredError:
     case E::UnknownProxyError:
-        return QStringLiteral("Could not connect to the proxy server.");
+        return QCoreApplication::translate("NetworkFailure", "Could not connect to the proxy server.");
     case E::ProtocolUnknownError:
     case E::ProtocolInvalidOperationError:
     case E::ProtocolFailure:
-        return QStringLiteral("The server's response could not be read.");
+        return QCoreApplication::translate("NetworkFailure", "The server's response could not be read.");
     default:
-        return QStringLiteral("The network connection failed.");
+        return QCoreApplication::translate("NetworkFailure", "The network connection failed.");
     }
 }
 

@@ -24,8 +24,8 @@ bool BrowserSetup::setUp(const QString& desktopId)
 {
     const bool done = BrowserLaunch::writeOverride(m_dataHome, m_systemDirs, desktopId);
     m_lastError = done ? QString()
-                       : QStringLiteral("DAXO could not set up %1: add --force-renderer-accessibility to the Exec "
-                                        "lines of its entry in %2 yourself.")
+                       : tr("DAXO could not set up %1: add --force-renderer-accessibility to the Exec "
+                            "lines of its entry in %2 yourself.")
                              .arg(desktopId, BrowserLaunch::userApplicationsDir(m_dataHome));
     Q_EMIT changed();
     return done;
@@ -46,7 +46,7 @@ QStringList BrowserSetup::installed() const
 
 QString BrowserSetup::afterSetUp(const QString& appName, const QString& desktopId)
 {
-    QString text = QStringLiteral("Quit %1 completely and start it again.").arg(appName);
+    QString text = tr("Quit %1 completely and start it again.").arg(appName);
     if (desktopId.compare(QLatin1String("chromium"), Qt::CaseInsensitive) == 0)
         text += QLatin1Char(' ') + BrowserLaunch::debianInstruction();
     return text;

@@ -562,7 +562,7 @@ QCoro::Task<MatcherRule> Pipeline::assign(UnattributedGroup group, std::optional
     rules.append(installed);
     update(rules);
     if (!created)
-        setLastError(QStringLiteral("Saved locally; will sync when online (") + failure + u')');
+        setLastError(tr("Saved locally; will sync when online (%1)").arg(failure));
     co_return installed;
 }
 

@@ -7,14 +7,13 @@
 #include "pipeline/Processing.h"
 #include "sessions/BlockBuilder.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 
 namespace daxo::summary {
 
 namespace {
-
-const QString fallbackProjectName = QStringLiteral("Project");
 
 // The document's name: of its path, else as the title shows it.
 std::optional<QString> documentOf(const std::optional<QString>& path, const std::optional<QString>& titleName)
@@ -52,7 +51,7 @@ QString keyOf(const Session& session, const std::optional<QString>& detail)
 
 QString projectName(const Vocabulary& vocabulary, const QString& folderUuid)
 {
-    return vocabulary.projectName(folderUuid).value_or(fallbackProjectName);
+    return vocabulary.projectName(folderUuid).value_or(QCoreApplication::translate("Summary", "Project"));
 }
 
 QString documentName(const QString& path)

@@ -130,23 +130,23 @@ UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry) const
 UpdateAlert UpdateChecker::offerAlert(const wire::AppcastEntry& entry, const QString& appVersion, bool fromPackage)
 {
     const QString notes = entry.notes.value_or(QString());
-    QString text = notes.isEmpty() ? QStringLiteral("You have ") + appVersion + QStringLiteral(".") : notes;
+    QString text = notes.isEmpty() ? tr("You have %1.").arg(appVersion) : notes;
     // The package manager keeps a packaged copy; a download beside it would
     // be a second copy the system does not know of.
     if (fromPackage)
-        text += QStringLiteral("\n\nUpdate DAXO Activity with your system's package manager.");
-    return {QStringLiteral("DAXO ") + entry.version + QStringLiteral(" is available"), text,
+        text += QStringLiteral("\n\n") + tr("Update DAXO Activity with your system's package manager.");
+    return {tr("DAXO %1 is available").arg(entry.version), text,
             !fromPackage && downloadUrl(entry.url).has_value()};
 }
 
 UpdateAlert UpdateChecker::upToDateAlert(const QString& appVersion)
 {
-    return {QStringLiteral("You're up to date"), QStringLiteral("DAXO ") + appVersion + QStringLiteral(" is the latest version.")};
+    return {tr("You're up to date"), tr("DAXO %1 is the latest version.").arg(appVersion)};
 }
 
 UpdateAlert UpdateChecker::failureAlert(const QString& errorText)
 {
-    return {QStringLiteral("Couldn't check for updates"), errorText};
+    return {tr("Couldn't check for updates"), errorText};
 }
 
 } // namespace daxo

@@ -13,9 +13,10 @@ namespace {
 
 const QString applicationBinary = QStringLiteral("daxo-activity");
 
-QString describe(const QString& what, const QString& path, const QString& reason)
+// The sentence names the path (%1) and the reason (%2).
+QString describe(const char* sentence, const QString& path, const QString& reason)
 {
-    return QStringLiteral("Could not %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("LoginItem", sentence).arg(QDir::toNativeSeparators(path), reason);
 }
 
 // The general escapes of a string value, undone before anything else.
@@ -99,13 +100,15 @@ void LoginItem::setEnabled(bool enabled) const
     if (!enabled) {
         QFile file(m_entryPath);
         if (file.exists() && !file.remove())
-            throw LoginItemError(describe(QStringLiteral("remove"), m_entryPath, file.errorString()));
+            throw LoginItemError(describe(QT_TRANSLATE_NOOP("LoginItem", "Could not remove \"%1\": %2."), m_entryPath,
+                                          file.errorString()));
         return;
     }
     const QString folder = QFileInfo(m_entryPath).absolutePath();
     if (!QDir().mkpath(folder))
         throw LoginItemError(
-            describe(QStringLiteral("create the folder"), folder, QStringLiteral("permission denied or not a folder")));
+            describe(QT_TRANSLATE_NOOP("LoginItem", "Could not create the folder \"%1\": %2."), folder,
+                     QCoreApplication::translate("LoginItem", "permission denied or not a folder")));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=DAXO Activity\n"
@@ -118,7 +121,8 @@ void LoginItem::setEnabled(bool enabled) const
                               .arg(execValue(m_executable), stringValue(m_executable));
     QSaveFile file(m_entryPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
-        throw LoginItemError(describe(QStringLiteral("write"), m_entryPath, file.errorString()));
+        throw LoginItemError(describe(QT_TRANSLATE_NOOP("LoginItem", "Could not write \"%1\": %2."), m_entryPath,
+                                      file.errorString()));
 }
 
 } // namespace daxo

@@ -2,8 +2,7 @@
 
 #include "ui/Widgets.h"
 
-#include "ui/Words.h"
-
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,20 +48,24 @@ bool openDesktopPanel()
 
 QString accessibilityTitle()
 {
-    return said(QStringLiteral("Allow Accessibility"));
+    return QCoreApplication::translate("AccessibilityHelp", "Allow accessibility access");
 }
 
 QString accessibilityExplanation()
 {
-    return said(QStringLiteral("DAXO needs the Accessibility permission to read the title of the window you're "
-                               "working in (for example “Henderson_kitchen.skp”). That is how it knows which "
-                               "project you're on. It does not use Screen Recording and never reads what is inside "
-                               "a window."));
+    return QCoreApplication::translate(
+        "AccessibilityHelp",
+        "DAXO reads the title of the window you're working in (for example “Henderson_kitchen.skp”); that is how it "
+        "knows which project you're on. Window titles come from the desktop. Page addresses and document names come "
+        "through the desktop's accessibility interface, which browsers and editors only offer while it is on. DAXO "
+        "takes no screenshots and never reads what is inside a window.");
 }
 
 QString accessibilityInstruction()
 {
-    return said(QStringLiteral("System Settings › Privacy & Security › Accessibility › switch on DAXO."));
+    return QCoreApplication::translate("AccessibilityHelp",
+                                       "Turn on the desktop's accessibility support here or in your desktop's "
+                                       "accessibility settings, then restart your browsers.");
 }
 
 void openAccessibilitySettings(QWidget* parent)

@@ -30,8 +30,8 @@ UpdatePrompts::Answer MessageBoxPrompts::offerUpdate(const UpdateAlert& alert, c
         box.exec();
         return Answer::later;
     }
-    QPushButton* download = box.addButton(QStringLiteral("Download"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    QPushButton* download = box.addButton(tr("Download"), QMessageBox::AcceptRole);
+    box.addButton(tr("Later"), QMessageBox::RejectRole);
     box.setDefaultButton(download);
     box.activateWindow();
     box.exec();
@@ -40,9 +40,9 @@ UpdatePrompts::Answer MessageBoxPrompts::offerUpdate(const UpdateAlert& alert, c
 
 void MessageBoxPrompts::announceUpdate(const UpdateAlert& alert)
 {
-    QStringList actions{openAction, QStringLiteral("Open DAXO")};
+    QStringList actions{openAction, tr("Open DAXO")};
     if (alert.offersDownload)
-        actions << downloadAction << QStringLiteral("Download");
+        actions << downloadAction << tr("Download");
     m_notifications.show(alert.message, alert.informativeText, actions);
 }
 

@@ -2,6 +2,8 @@
 
 #include "services/UpdatePrompts.h"
 
+#include <QCoreApplication>
+
 namespace daxo {
 class DesktopNotifications;
 }
@@ -11,6 +13,8 @@ namespace daxo::ui {
 // The update checker's alerts: modal message boxes for the checks the user
 // asks for, and a desktop notification for the checker's own.
 class MessageBoxPrompts final : public UpdatePrompts {
+    Q_DECLARE_TR_FUNCTIONS(daxo::ui::MessageBoxPrompts)
+
 public:
     // The action keys of the notification: its "Download" button and a
     // click on the notice itself.

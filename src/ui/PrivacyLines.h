@@ -6,6 +6,6 @@ namespace daxo::ui {
 
 // What DAXO collects and never does, as onboarding and the privacy settings
 // both say it, in this order.
-const QStringList& privacyLines();
+QStringList privacyLines();
 
 } // namespace daxo::ui

@@ -32,15 +32,15 @@ SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningAppli
     : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)), m_running(running),
       m_confirmation(confirmation), m_exportLocation(exportLocation)
 {
-    m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title, OnboardingWindow::size, [this] {
+    m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title(), OnboardingWindow::size, [this] {
         return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
                                                     m_state.pipeline().accessibility(), m_state.scheduler(),
                                                     &m_state.pipeline().browsers()});
     });
-    m_windows.registerWindow(WindowManager::settings, SettingsWindow::title, SettingsWindow::size, [this] {
+    m_windows.registerWindow(WindowManager::settings, SettingsWindow::title(), SettingsWindow::size, [this] {
         return new SettingsWindow(m_state, m_windows, m_running, m_confirmation, m_exportLocation);
     });
-    m_windows.registerWindow(WindowManager::week, WeekWindow::title, WeekWindow::size,
+    m_windows.registerWindow(WindowManager::week, WeekWindow::title(), WeekWindow::size,
                              [this] { return new WeekWindow(m_state.pipeline()); });
 }
 

@@ -30,15 +30,16 @@ namespace {
 Q_LOGGING_CATEGORY(uiLog, "daxo.ui", QtWarningMsg)
 
 // What each desktop needs, as the README's "Desktops" section says.
-const QString accessibilityHelp = QStringLiteral(
+const char* const accessibilityHelp = QT_TRANSLATE_NOOP(
+    "daxo::ui::Shell",
     "DAXO learns the window in front from the desktop:\n\n"
-    "\u2022 X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.\n"
-    "\u2022 KDE Plasma on Wayland: KWin scripting must be allowed.\n"
-    "\u2022 GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension "
+    "• X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.\n"
+    "• KDE Plasma on Wayland: KWin scripting must be allowed.\n"
+    "• GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension "
     "(shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.\n\n"
     "Page addresses and document names also need the desktop's accessibility support "
     "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart "
-    "your browsers after turning it on. \u201Cdaxoctl probe\u201D shows what DAXO sees.");
+    "your browsers after turning it on. “daxoctl probe” shows what DAXO sees.");
 
 // Runs a task started from the event loop; nothing it throws reaches Qt.
 QCoro::Task<> guarded(QCoro::Task<> task, const char* what)
@@ -173,8 +174,7 @@ void Shell::showAccessibilityHelp()
     AccessibilitySupport& support = m_state.pipeline().accessibility();
     const std::optional<AccessAdvice> advice = support.windowAdvice();
     QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), QString(), QMessageBox::Ok, m_panel.get());
-    setMessageTexts(box, QStringLiteral("DAXO can't read windows on this desktop"),
-                    advice ? advice->text : accessibilityHelp);
+    setMessageTexts(box, tr("DAXO can't read windows on this desktop"), advice ? advice->text : tr(accessibilityHelp));
     const QAbstractButton* grant = advice && !advice->action.isEmpty()
                                        ? box.addButton(advice->action, QMessageBox::AcceptRole)
                                        : nullptr;

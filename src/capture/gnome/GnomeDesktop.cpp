@@ -2,6 +2,7 @@
 
 #include "capture/ApplicationIdentity.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -180,26 +181,33 @@ bool GnomeDesktop::installForRunningShell()
 
 std::optional<AccessAdvice> GnomeDesktop::advice()
 {
-    const QString reads = QStringLiteral("On GNOME, DAXO learns the window in front from its GNOME Shell extension "
-                                         "\u201CDAXO Activity\u201D");
+    // Each advice goes on from the same opening, "%1".
+    const auto aboutExtension = [](const char* text) {
+        return AccessAdvice{QCoreApplication::translate("GnomeDesktop", text)
+                                .arg(QCoreApplication::translate("GnomeDesktop",
+                                                                 "On GNOME, DAXO learns the window in front from its "
+                                                                 "GNOME Shell extension “DAXO Activity”")),
+                            QString()};
+    };
     const ExtensionState state = extensionState();
     if ((state == ExtensionState::NotInstalled || state == ExtensionState::Failed) && installForRunningShell())
-        return AccessAdvice{reads + QStringLiteral(". DAXO has installed it for this version of GNOME Shell, which "
-                                                   "loads it when you log in: log out and back in once."),
-                            QString()};
+        return aboutExtension(QT_TRANSLATE_NOOP("GnomeDesktop", "%1. DAXO has installed it for this version of GNOME "
+                                                                "Shell, which loads it when you log in: log out and "
+                                                                "back in once."));
     switch (state) {
     case ExtensionState::NotInstalled:
-        return AccessAdvice{reads + QStringLiteral(", which GNOME Shell has not loaded. GNOME Shell finds new "
-                                                   "extensions when you log in: log out and back in once after "
-                                                   "installing DAXO."),
-                            QString()};
-    case ExtensionState::Disabled:
-        return AccessAdvice{reads + QStringLiteral(", which is switched off."),
-                            QStringLiteral("Turn on the GNOME Shell extension")};
+        return aboutExtension(QT_TRANSLATE_NOOP("GnomeDesktop", "%1, which GNOME Shell has not loaded. GNOME Shell "
+                                                                "finds new extensions when you log in: log out and "
+                                                                "back in once after installing DAXO."));
+    case ExtensionState::Disabled: {
+        AccessAdvice advice = aboutExtension(QT_TRANSLATE_NOOP("GnomeDesktop", "%1, which is switched off."));
+        advice.action = QCoreApplication::translate("GnomeDesktop", "Turn on the GNOME Shell extension");
+        return advice;
+    }
     case ExtensionState::Failed:
-        return AccessAdvice{reads + QStringLiteral(", which GNOME Shell could not start. The Extensions "
-                                                   "application shows why; updating DAXO usually helps."),
-                            QString()};
+        return aboutExtension(QT_TRANSLATE_NOOP("GnomeDesktop", "%1, which GNOME Shell could not start. The "
+                                                                "Extensions application shows why; updating DAXO "
+                                                                "usually helps."));
     case ExtensionState::Enabled:
     case ExtensionState::ShellNotAnswering:
         break;

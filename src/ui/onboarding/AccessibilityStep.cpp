@@ -5,7 +5,6 @@
 #include "common/Scheduler.h"
 #include "ui/AccessibilityHelp.h"
 #include "ui/Widgets.h"
-#include "ui/Words.h"
 #include "ui/onboarding/StepPage.h"
 
 #include <QHBoxLayout>
@@ -29,7 +28,7 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addWidget(m_grant, 0, Qt::AlignLeft);
 
     auto* row = new QHBoxLayout;
-    auto* turnOn = pushButton(said(QStringLiteral("Open System Settings")), true, this);
+    auto* turnOn = pushButton(tr("Turn on accessibility"), true, this);
     m_stateIcon = new QLabel(this);
     m_state = new QLabel(this);
     row->addWidget(turnOn);
@@ -42,12 +41,12 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     m_note->hide();
     column->addWidget(m_note);
     if (m_browsers && !m_browsers->installed().isEmpty()) {
-        column->addWidget(textLabel(QStringLiteral("Chromium-based browsers show their pages only when started with "
-                                                   "--force-renderer-accessibility. Until then DAXO does not sample "
-                                                   "their windows: without the address it cannot leave out private "
-                                                   "and sensitive sites."),
+        column->addWidget(textLabel(tr("Chromium-based browsers show their pages only when started with "
+                                       "--force-renderer-accessibility. Until then DAXO does not sample "
+                                       "their windows: without the address it cannot leave out private "
+                                       "and sensitive sites."),
                                     TextStyle::caption, Tone::secondary, this));
-        auto* setUp = pushButton(QStringLiteral("Set up Chromium-based browsers"), false, this);
+        auto* setUp = pushButton(tr("Set up Chromium-based browsers"), false, this);
         column->addWidget(setUp, 0, Qt::AlignLeft);
         m_browserNote = textLabel(QString(), TextStyle::caption, Tone::normal, this);
         m_browserNote->hide();
@@ -57,10 +56,10 @@ AccessibilityStep::AccessibilityStep(AccessibilitySupport& support, Scheduler& s
     column->addStretch(1);
 
     auto* bottom = new QHBoxLayout;
-    auto* skip = pushButton(QStringLiteral("Skip for now"), false, this);
+    auto* skip = pushButton(tr("Skip for now"), false, this);
     skip->setFlat(true);
     setTone(skip, Tone::secondary);
-    m_continue = pushButton(QStringLiteral("Continue"), true, this);
+    m_continue = pushButton(tr("Continue"), true, this);
     bottom->addWidget(skip);
     bottom->addStretch(1);
     bottom->addWidget(m_continue);
@@ -95,17 +94,16 @@ void AccessibilityStep::hideEvent(QHideEvent* event)
 void AccessibilityStep::turnOn()
 {
     const bool on = m_support.setEnabled(true);
-    showText(m_note, on ? QStringLiteral("Accessibility is on. Restart your browsers so that they offer page "
-                                         "addresses.")
-                        : QStringLiteral("The desktop did not turn accessibility on. Turn it on in your desktop's "
-                                         "accessibility settings, then restart your browsers."));
+    showText(m_note, on ? tr("Accessibility is on. Restart your browsers so that they offer page addresses.")
+                        : tr("The desktop did not turn accessibility on. Turn it on in your desktop's "
+                             "accessibility settings, then restart your browsers."));
     check();
 }
 
 void AccessibilityStep::grantWindows()
 {
     if (!m_support.grantWindows()) {
-        showText(m_note, QStringLiteral("The desktop did not allow it. Try again from its own settings."));
+        showText(m_note, tr("The desktop did not allow it. Try again from its own settings."));
     }
     check();
 }
@@ -136,7 +134,7 @@ void AccessibilityStep::showAdvice()
 void AccessibilityStep::showState(bool granted)
 {
     m_granted = granted;
-    showText(m_state, granted ? QStringLiteral("Granted") : QStringLiteral("Waiting for permission…"));
+    showText(m_state, granted ? tr("Granted") : tr("Waiting for permission…"));
     setTone(m_state, granted ? Tone::normal : Tone::secondary);
     m_stateIcon->setPixmap(
         symbol(granted ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("clock")).pixmap(16, 16));

@@ -13,16 +13,16 @@ namespace daxo::ui {
 
 AppsStep::AppsStep(SettingsModel& settings, QWidget* parent) : QWidget(parent)
 {
-    auto* column = stepColumn(this, QStringLiteral("Pick the apps DAXO may look at"), 10);
-    column->addWidget(textLabel(QStringLiteral("Design, office, browser, meeting and AI apps are on by default. "
-                                               "Anything off is never sampled. Change this any time in Settings."),
+    auto* column = stepColumn(this, tr("Pick the apps DAXO may look at"), 10);
+    column->addWidget(textLabel(tr("Design, office, browser, meeting and AI apps are on by default. "
+                                   "Anything off is never sampled. Change this any time in Settings."),
                                 TextStyle::body, Tone::secondary, this));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     m_toggles = new AppToggles(settings, false);
     scroll->setWidget(m_toggles);
     column->addWidget(scroll, 1);
-    auto* proceed = pushButton(QStringLiteral("Continue"), true, this);
+    auto* proceed = pushButton(tr("Continue"), true, this);
     rightAlignedRow(column, proceed);
     connect(proceed, &QPushButton::clicked, this, &AppsStep::next);
 }

@@ -17,6 +17,11 @@
 
 namespace daxo::ui {
 
+QString OnboardingWindow::title()
+{
+    return tr("Welcome to DAXO");
+}
+
 OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent)
     : QWidget(parent),
       m_flow(new OnboardingController(parts.host, parts.api, parts.settings, this)),
@@ -24,8 +29,8 @@ OnboardingWindow::OnboardingWindow(const OnboardingParts& parts, QWidget* parent
       m_steps(new QStackedWidget(this))
 {
     setObjectName(id);
-    setWindowTitle(title);
-    setAccessibleName(title);
+    setWindowTitle(title());
+    setAccessibleName(title());
     setFixedSize(size);
 
     auto* layout = new QVBoxLayout(this);

@@ -37,7 +37,7 @@ class OnboardingWindow : public QWidget {
     Q_OBJECT
 public:
     static inline const QString id = QStringLiteral("onboarding");
-    static inline const QString title = QStringLiteral("Welcome to DAXO");
+    static QString title();
     static constexpr QSize size{520, 560};
 
     explicit OnboardingWindow(const OnboardingParts& parts, QWidget* parent = nullptr);

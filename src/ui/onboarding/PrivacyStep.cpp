@@ -13,7 +13,7 @@ namespace daxo::ui {
 
 PrivacyStep::PrivacyStep(QWidget* parent) : QWidget(parent)
 {
-    auto* column = stepColumn(this, QStringLiteral("What DAXO collects, and what it never does"));
+    auto* column = stepColumn(this, tr("What DAXO collects, and what it never does"));
     for (const QString& line : privacyLines()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -23,7 +23,7 @@ PrivacyStep::PrivacyStep(QWidget* parent) : QWidget(parent)
         column->addLayout(row);
     }
     column->addStretch(1);
-    auto* proceed = pushButton(QStringLiteral("I understand, continue"), true, this);
+    auto* proceed = pushButton(tr("I understand, continue"), true, this);
     rightAlignedRow(column, proceed);
     connect(proceed, &QPushButton::clicked, this, &PrivacyStep::next);
 }

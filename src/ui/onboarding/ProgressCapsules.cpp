@@ -12,13 +12,13 @@ constexpr int capsuleGap = 6;
 ProgressCapsules::ProgressCapsules(int count, QWidget* parent) : QWidget(parent), m_count(count)
 {
     setFixedHeight(capsuleHeight);
-    setAccessibleName(QStringLiteral("Step 1 of %1").arg(count));
+    setAccessibleName(tr("Step 1 of %1").arg(count));
 }
 
 void ProgressCapsules::setReached(int index)
 {
     m_reached = index;
-    setAccessibleName(QStringLiteral("Step %1 of %2").arg(index + 1).arg(m_count));
+    setAccessibleName(tr("Step %1 of %2").arg(index + 1).arg(m_count));
     update();
 }
 

@@ -32,27 +32,27 @@ SignInStep::SignInStep(OnboardingController& flow, const QString& email, const Q
                        QWidget* parent)
     : QWidget(parent), m_flow(flow)
 {
-    auto* column = stepColumn(this, QStringLiteral("Sign in to DAXO"));
-    column->addWidget(textLabel(QStringLiteral("Use the email you sign in to %1 with. We'll send a one-time code.")
+    auto* column = stepColumn(this, tr("Sign in to DAXO"));
+    column->addWidget(textLabel(tr("Use the email you sign in to %1 with. We'll send a one-time code.")
                                     .arg(webHost),
                                 TextStyle::body, Tone::secondary, this));
 
-    m_email = field(QStringLiteral("Email"), QStringLiteral("you@henderson-studio.com"), this);
+    m_email = field(tr("Email"), QStringLiteral("you@henderson-studio.com"), this);
     m_email->setText(email);
     column->addWidget(m_email);
 
-    m_send = pushButton(QStringLiteral("Send code"), true, this);
+    m_send = pushButton(tr("Send code"), true, this);
     column->addWidget(m_send, 0, Qt::AlignLeft);
 
     m_codeRow = new QWidget(this);
     auto* codeColumn = new QVBoxLayout(m_codeRow);
     codeColumn->setContentsMargins(0, 0, 0, 0);
     codeColumn->setSpacing(14);
-    m_code = field(QStringLiteral("6-digit code"), QStringLiteral("6-digit code"), m_codeRow);
+    m_code = field(tr("6-digit code"), tr("6-digit code"), m_codeRow);
     codeColumn->addWidget(m_code);
     auto* buttons = new QHBoxLayout;
-    m_verify = pushButton(QStringLiteral("Verify"), true, m_codeRow);
-    m_differentEmail = pushButton(QStringLiteral("Use a different email"), false, m_codeRow);
+    m_verify = pushButton(tr("Verify"), true, m_codeRow);
+    m_differentEmail = pushButton(tr("Use a different email"), false, m_codeRow);
     m_differentEmail->setFlat(true);
     setTone(m_differentEmail, Tone::secondary);
     buttons->addWidget(m_verify);
@@ -65,7 +65,7 @@ SignInStep::SignInStep(OnboardingController& flow, const QString& email, const Q
     m_busy->setRange(0, 0);
     m_busy->setTextVisible(false);
     m_busy->setMaximumSize(120, 8);
-    m_busy->setAccessibleName(QStringLiteral("Working"));
+    m_busy->setAccessibleName(tr("Working"));
     column->addWidget(m_busy);
 
     m_error = textLabel(QString(), TextStyle::caption, Tone::error, this);

@@ -56,37 +56,45 @@ QList<VocabProject> filterProjects(const QList<VocabProject>& projects, const QS
 
 QString rulePreview(MatcherRule::Kind kind, const QString& pattern)
 {
-    const QString kindName = matcherRuleKindWord(kind).replace(u'_', u' ');
-    return QStringLiteral("DAXO will remember: %1 \u201C%2\u201D \u2192 the project you pick.").arg(kindName, pattern);
+    switch (kind) {
+    case MatcherRule::Kind::Document:
+        return AssignSheet::tr("DAXO will remember: document “%1” → the project you pick.").arg(pattern);
+    case MatcherRule::Kind::Domain:
+        return AssignSheet::tr("DAXO will remember: domain “%1” → the project you pick.").arg(pattern);
+    case MatcherRule::Kind::PathPrefix:
+        return AssignSheet::tr("DAXO will remember: path prefix “%1” → the project you pick.").arg(pattern);
+    case MatcherRule::Kind::App:
+        break;
+    }
+    return AssignSheet::tr("DAXO will remember: app “%1” → the project you pick.").arg(pattern);
 }
 
 QString ruleClaim(MatcherRule::Kind kind, const QString& pattern, const QString& appName)
 {
     switch (kind) {
     case MatcherRule::Kind::Document:
-        return QStringLiteral("The file ") + pattern;
+        return AssignSheet::tr("The file %1").arg(pattern);
     case MatcherRule::Kind::Domain:
-        return QStringLiteral("All pages on ") + pattern;
+        return AssignSheet::tr("All pages on %1").arg(pattern);
     case MatcherRule::Kind::PathPrefix:
-        return QStringLiteral("Every file under ") + pattern;
+        return AssignSheet::tr("Every file under %1").arg(pattern);
     case MatcherRule::Kind::App:
         break;
     }
-    return QStringLiteral("All of ") + appName;
+    return AssignSheet::tr("All of %1").arg(appName);
 }
 
 AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(parent), m_content(std::move(content))
 {
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("Assign"));
+    setWindowTitle(tr("Assign"));
     setFixedWidth(420);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
 
-    layout->addWidget(headline(QStringLiteral("Assign ") + Format::duration(m_content.seconds)
-                               + QStringLiteral(" in ") + m_content.appName));
+    layout->addWidget(headline(tr("Assign %1 in %2").arg(Format::duration(m_content.seconds), m_content.appName)));
     if (m_content.detail)
         layout->addWidget(textLabel(*m_content.detail, TextStyle::caption, Tone::secondary));
     // What the choice will claim, plainly: a rule for a whole application is
@@ -101,25 +109,25 @@ AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(paren
                                 Tone::secondary));
 
     m_search = new QLineEdit(this);
-    m_search->setPlaceholderText(QStringLiteral("Search projects"));
-    m_search->setAccessibleName(QStringLiteral("Search projects"));
+    m_search->setPlaceholderText(tr("Search projects"));
+    m_search->setAccessibleName(tr("Search projects"));
     m_search->setClearButtonEnabled(true);
     layout->addWidget(m_search);
 
     m_list = new QListWidget(this);
     m_list->setMinimumHeight(220);
-    m_list->setAccessibleName(QStringLiteral("Projects"));
+    m_list->setAccessibleName(tr("Projects"));
     m_list->setUniformItemSizes(false);
     layout->addWidget(m_list, 1);
 
     // The service may take up to a minute to take a rule; until then the
     // sheet says it is working rather than just greying out.
     auto* progressRow = new QHBoxLayout;
-    m_progressText = textLabel(QStringLiteral("Assigning\u2026"), TextStyle::caption, Tone::secondary, this);
+    m_progressText = textLabel(tr("Assigning…"), TextStyle::caption, Tone::secondary, this);
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(QStringLiteral("Assigning"));
+    m_progress->setAccessibleName(tr("Assigning"));
     progressRow->addWidget(m_progressText);
     progressRow->addWidget(m_progress, 1);
     layout->addLayout(progressRow);
@@ -127,9 +135,9 @@ AssignSheet::AssignSheet(AssignContent content, QWidget* parent) : QDialog(paren
     m_progress->hide();
 
     auto* buttons = new QHBoxLayout;
-    auto* ignore = pushButton(QStringLiteral("Ignore this"), false, this);
-    ignore->setToolTip(QStringLiteral("Never match this pattern to a project"));
-    m_cancel = pushButton(QStringLiteral("Cancel"), false, this);
+    auto* ignore = pushButton(tr("Ignore this"), false, this);
+    ignore->setToolTip(tr("Never match this pattern to a project"));
+    m_cancel = pushButton(tr("Cancel"), false, this);
     buttons->addWidget(ignore);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);

@@ -9,6 +9,8 @@
 #include "services/Uploader.h"
 #include "ui/Formats.h"
 
+#include <QCoreApplication>
+
 namespace daxo::ui {
 
 namespace {
@@ -37,7 +39,8 @@ QString footer(const PanelInputs& in, const QLocale& locale)
     if (in.databaseProblem)
         return *in.databaseProblem;
     if (in.lastUploadAt)
-        return QStringLiteral("Synced ") + locale.toString(in.lastUploadAt->toLocalTime().time(), QLocale::ShortFormat);
+        return QCoreApplication::translate("PanelContent", "Synced %1")
+            .arg(locale.toString(in.lastUploadAt->toLocalTime().time(), QLocale::ShortFormat));
     return in.uploadError.value_or(in.syncError.value_or(QString()));
 }
 
@@ -57,7 +60,7 @@ void timelineContent(const QList<TimelineStretch>& stretches, const QLocale& loc
     const QDateTime last = stretches.last().end;
     const double span = std::max(1.0, secondsBetween(first, last));
     for (const TimelineStretch& s : stretches) {
-        const QString name = s.folderUuid ? s.name : QStringLiteral("Unattributed");
+        const QString name = s.folderUuid ? s.name : QCoreApplication::translate("PanelContent", "Unattributed");
         out.timeline.append({secondsBetween(first, s.start) / span, secondsBetween(first, s.end) / span, s.folderUuid,
                              shortTime(s.start, locale) + u'\u2013' + shortTime(s.end, locale) + QStringLiteral(" · ")
                                  + name + QStringLiteral(" · ") + Format::duration(secondsBetween(s.start, s.end))});
@@ -130,11 +133,15 @@ PanelContent panelContent(const PanelInputs& in, const QLocale& locale)
         out.projects.append({total.name, QStringList(total.apps.mid(0, maxAppsPerProject)).join(QStringLiteral(", ")),
                              Format::duration(total.seconds)});
     if (out.projects.isEmpty())
-        out.todayPlaceholder = in.hasProjects ? QStringLiteral("No matched work yet today.")
-                                              : QStringLiteral("Syncing your projects…");
+        out.todayPlaceholder = in.hasProjects
+            ? QCoreApplication::translate("PanelContent", "No matched work yet today.")
+            : QCoreApplication::translate("PanelContent", "Syncing your projects…");
     for (const UnattributedGroup& group : in.unattributed)
         out.unattributed.append(
-            {group.key, Format::duration(group.seconds) + QStringLiteral(" in ") + group.appName, group.detail});
+            {group.key,
+             QCoreApplication::translate("PanelContent", "%1 in %2")
+                 .arg(Format::duration(group.seconds), group.appName),
+             group.detail});
     if (!in.unattributed.isEmpty())
         out.unattributedTotal = Format::duration(in.todayUnattributedSeconds);
     return out;
@@ -153,7 +160,9 @@ QString trayStatus(const QString& statusLine, const SamplerStatus& status,
 {
     QString text = statusWithProject(statusLine, status, runningProject);
     if (!today.isEmpty())
-        text += QStringLiteral("\nToday: ") + Format::duration(matchedSeconds(today)) + QStringLiteral(" matched");
+        text += u'\n'
+            + QCoreApplication::translate("PanelContent", "Today: %1 matched")
+                  .arg(Format::duration(matchedSeconds(today)));
     return text;
 }
 

@@ -1,7 +1,6 @@
 #include "ui/panel/PanelView.h"
 
 #include "ui/Widgets.h"
-#include "ui/Words.h"
 #include "ui/panel/PanelParts.h"
 #include "ui/panel/TimelineStrip.h"
 
@@ -99,12 +98,12 @@ PanelView::PanelView(QWidget* parent)
     setFixedWidth(panelWidth);
     setAccessibleName(QStringLiteral("DAXO"));
     const std::pair<const char*, PauseChoice> choices[] = {
-        {"For 1 hour", PauseChoice::oneHour},
-        {"For the rest of today", PauseChoice::restOfToday},
-        {"Until I turn it on", PauseChoice::untilResumed},
+        {QT_TR_NOOP("For 1 hour"), PauseChoice::oneHour},
+        {QT_TR_NOOP("For the rest of today"), PauseChoice::restOfToday},
+        {QT_TR_NOOP("Until I turn it on"), PauseChoice::untilResumed},
     };
     for (const auto& [title, choice] : choices)
-        m_pauseMenu->addAction(QString::fromUtf8(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
+        m_pauseMenu->addAction(tr(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
     rebuild();
 }
 
@@ -242,9 +241,9 @@ QWidget* PanelView::setupPrompt()
 {
     auto* block = new QWidget;
     auto* layout = column(block, 8, {12, 12, 12, 12});
-    layout->addWidget(textLabel(QStringLiteral("Sign in to start tracking time for your DAXO projects."),
+    layout->addWidget(textLabel(tr("Sign in to start tracking time for your DAXO projects."),
                                 TextStyle::callout));
-    QPushButton* finish = pushButton(QStringLiteral("Finish setup"), true);
+    QPushButton* finish = pushButton(tr("Finish setup"), true);
     connect(finish, &QPushButton::clicked, this, &PanelView::finishSetupRequested);
     layout->addWidget(finish, 0, Qt::AlignLeft);
     return block;
@@ -254,15 +253,15 @@ QWidget* PanelView::accessibilityPrompt()
 {
     auto* block = new QWidget;
     auto* layout = column(block, 6, {12, 12, 12, 12});
-    QLabel* title = textLabel(QStringLiteral("DAXO can't read windows on this desktop"), TextStyle::callout);
+    QLabel* title = textLabel(tr("DAXO can't read windows on this desktop"), TextStyle::callout);
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, color(StatusColor::orange));
     title->setPalette(palette);
     layout->addWidget(title);
-    layout->addWidget(textLabel(QStringLiteral("DAXO reads window titles to match work to projects. "
-                                               "This desktop does not let it read them yet."),
+    layout->addWidget(textLabel(tr("DAXO reads window titles to match work to projects. "
+                                   "This desktop does not let it read them yet."),
                                 TextStyle::caption, Tone::secondary));
-    QPushButton* help = pushButton(QStringLiteral("How to fix this"));
+    QPushButton* help = pushButton(tr("How to fix this"));
     connect(help, &QPushButton::clicked, this, &PanelView::accessibilityHelpRequested);
     layout->addWidget(help, 0, Qt::AlignLeft);
     return block;
@@ -272,20 +271,19 @@ QWidget* PanelView::browserPrompt(const BrowserPromptContent& browser)
 {
     auto* block = new QWidget;
     auto* layout = column(block, 6, {12, 12, 12, 12});
-    QLabel* title = textLabel(browser.app + QStringLiteral(" shows DAXO no page addresses"), TextStyle::callout);
+    QLabel* title = textLabel(tr("%1 shows DAXO no page addresses").arg(browser.app), TextStyle::callout);
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, color(StatusColor::orange));
     title->setPalette(palette);
     layout->addWidget(title);
-    layout->addWidget(textLabel(QStringLiteral("Without the address DAXO cannot leave out private and sensitive "
-                                               "sites, so %1's windows are not sampled. %1 shows its pages when "
-                                               "started with --force-renderer-accessibility.")
+    layout->addWidget(textLabel(tr("Without the address DAXO cannot leave out private and sensitive "
+                                   "sites, so %1's windows are not sampled. %1 shows its pages when "
+                                   "started with --force-renderer-accessibility.")
                                     .arg(browser.app),
                                 TextStyle::caption, Tone::secondary));
     if (!browser.note.isEmpty())
         layout->addWidget(textLabel(browser.note, TextStyle::caption));
-    QPushButton* button = pushButton(browser.setUp ? QStringLiteral("Undo the set-up")
-                                                   : QStringLiteral("Set up ") + browser.app);
+    QPushButton* button = pushButton(browser.setUp ? tr("Undo the set-up") : tr("Set up %1").arg(browser.app));
     const QString entry = browser.entry;
     if (browser.setUp)
         connect(button, &QPushButton::clicked, this, [this, entry] { Q_EMIT browserUndoRequested(entry); });
@@ -299,8 +297,8 @@ QWidget* PanelView::revokedPrompt()
 {
     auto* block = new QWidget;
     auto* layout = column(block, 6, {12, 12, 12, 12});
-    layout->addWidget(textLabel(QStringLiteral("This device was revoked"), TextStyle::callout, Tone::error));
-    layout->addWidget(textLabel(QStringLiteral("Uploads are stopped. Sign out and back in to register it again."),
+    layout->addWidget(textLabel(tr("This device was revoked"), TextStyle::callout, Tone::error));
+    layout->addWidget(textLabel(tr("Uploads are stopped. Sign out and back in to register it again."),
                                 TextStyle::caption, Tone::secondary));
     return block;
 }
@@ -320,7 +318,7 @@ QWidget* PanelView::updateRow(const UpdateRowContent& update)
     line->addLayout(texts);
     line->addStretch(1);
     if (update.download) {
-        QPushButton* download = pushButton(QStringLiteral("Download"));
+        QPushButton* download = pushButton(tr("Download"));
         download->setAccessibleDescription(plainText(update.title));
         connect(download, &QPushButton::clicked, this, &PanelView::updateDownloadRequested);
         line->addWidget(download, 0, Qt::AlignVCenter);
@@ -334,7 +332,7 @@ QWidget* PanelView::today()
     auto* layout = column(block, 6, {});
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(12, 8, 12, 0);
-    heading->addWidget(textLabel(QStringLiteral("TODAY"), TextStyle::smallCaption, Tone::secondary));
+    heading->addWidget(textLabel(tr("TODAY"), TextStyle::smallCaption, Tone::secondary));
     heading->addStretch(1);
     if (!m_content.todayTotal.isEmpty())
         heading->addWidget(textLabel(m_content.todayTotal, TextStyle::smallCaption, Tone::secondary));
@@ -381,7 +379,7 @@ QWidget* PanelView::unattributed()
     layout->addWidget(divider());
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(12, 8, 12, 0);
-    heading->addWidget(textLabel(QStringLiteral("UNATTRIBUTED"), TextStyle::smallCaption, Tone::secondary));
+    heading->addWidget(textLabel(tr("UNATTRIBUTED"), TextStyle::smallCaption, Tone::secondary));
     heading->addStretch(1);
     heading->addWidget(textLabel(m_content.unattributedTotal, TextStyle::smallCaption, Tone::secondary));
     layout->addLayout(heading);
@@ -398,7 +396,7 @@ QWidget* PanelView::unattributed()
             texts->addWidget(oneLine(*group.detail, TextStyle::smallCaption, Tone::secondary, Qt::ElideMiddle, 240));
         line->addLayout(texts);
         line->addStretch(1);
-        QPushButton* assign = pushButton(QStringLiteral("Assign"));
+        QPushButton* assign = pushButton(tr("Assign"));
         assign->setAccessibleDescription(plainText(group.title));
         assign->setObjectName(QStringLiteral("assign:") + group.key);
         connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
@@ -406,7 +404,7 @@ QWidget* PanelView::unattributed()
         layout->addWidget(row);
     }
     if (shown < count) {
-        auto* all = new MenuRow(QStringLiteral("Show all %1").arg(count), QString());
+        auto* all = new MenuRow(tr("Show all %1").arg(count), QString());
         // Rebuilt after the click is done with the button the rebuild deletes.
         connect(all, &QPushButton::clicked, this, [this] {
             m_allUnattributed = true;
@@ -414,8 +412,7 @@ QWidget* PanelView::unattributed()
         });
         layout->addWidget(all);
     }
-    auto* note = textLabel(said(QStringLiteral("Stays on this Mac.")) + QStringLiteral(" Never uploaded."),
-                           TextStyle::smallCaption, Tone::tertiary);
+    auto* note = textLabel(tr("Stays on this computer. Never uploaded."), TextStyle::smallCaption, Tone::tertiary);
     note->setContentsMargins(12, 0, 12, 6);
     layout->addWidget(note);
     return block;
@@ -427,23 +424,23 @@ QWidget* PanelView::actions()
     auto* layout = column(block, 0, {0, 4, 0, 4});
     MenuRow* pauseOrResume = nullptr;
     if (m_content.paused) {
-        pauseOrResume = new MenuRow(QStringLiteral("Resume tracking"), QStringLiteral("play.fill"));
+        pauseOrResume = new MenuRow(tr("Resume tracking"), QStringLiteral("play.fill"));
         connect(pauseOrResume, &QPushButton::clicked, this, &PanelView::resumeRequested);
     } else {
-        pauseOrResume = new MenuRow(QStringLiteral("Pause"), QStringLiteral("pause.fill"));
+        pauseOrResume = new MenuRow(tr("Pause"), QStringLiteral("pause.fill"));
         pauseOrResume->setDropDown(m_pauseMenu);
     }
     // One place for the focus: pausing from the keyboard lands on Resume.
     pauseOrResume->setObjectName(QStringLiteral("pauseOrResume"));
     layout->addWidget(pauseOrResume);
     const std::tuple<const char*, const char*, void (PanelView::*)()> rows[] = {
-        {"This week", "chart.bar", &PanelView::weekRequested},
-        {"Open DAXO \u203A Time", "arrow.up.right.square", &PanelView::openTimeRequested},
-        {"Settings\u2026", "gearshape", &PanelView::settingsRequested},
-        {"Check for Updates\u2026", "arrow.triangle.2.circlepath", &PanelView::updateCheckRequested},
+        {QT_TR_NOOP("This week"), "chart.bar", &PanelView::weekRequested},
+        {QT_TR_NOOP("Open DAXO › Time"), "arrow.up.right.square", &PanelView::openTimeRequested},
+        {QT_TR_NOOP("Settings…"), "gearshape", &PanelView::settingsRequested},
+        {QT_TR_NOOP("Check for Updates…"), "arrow.triangle.2.circlepath", &PanelView::updateCheckRequested},
     };
     for (const auto& [title, symbolName, request] : rows) {
-        auto* row = new MenuRow(QString::fromUtf8(title), QString::fromUtf8(symbolName));
+        auto* row = new MenuRow(tr(title), QString::fromUtf8(symbolName));
         connect(row, &QPushButton::clicked, this, request);
         layout->addWidget(row);
     }
@@ -456,7 +453,7 @@ QWidget* PanelView::actions()
     footer->addWidget(textLabel(m_content.version, TextStyle::smallCaption, Tone::tertiary));
     layout->addLayout(footer);
 
-    auto* quit = new MenuRow(QStringLiteral("Quit DAXO"), QStringLiteral("power"));
+    auto* quit = new MenuRow(tr("Quit DAXO"), QStringLiteral("power"));
     connect(quit, &QPushButton::clicked, this, &PanelView::quitRequested);
     layout->addWidget(quit);
     return block;

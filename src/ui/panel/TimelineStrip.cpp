@@ -20,7 +20,7 @@ constexpr double narrowest = 2;
 TimelineStrip::TimelineStrip(QList<TimelineSegment> segments, QWidget* parent)
     : QWidget(parent), m_segments(std::move(segments))
 {
-    setAccessibleName(QStringLiteral("Today's timeline"));
+    setAccessibleName(tr("Today's timeline"));
     QStringList labels;
     for (const TimelineSegment& s : m_segments)
         labels.append(s.label);

@@ -3,7 +3,6 @@
 #include "backend/APIClient.h"
 #include "ui/Formats.h"
 #include "ui/Widgets.h"
-#include "ui/Words.h"
 #include "ui/settings/RowTable.h"
 
 #include <QHBoxLayout>
@@ -20,14 +19,14 @@ DevicesSettings::DevicesSettings(APIClient& api, Keychain& keychain, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("Devices that can send activity blocks to your DAXO account. "
-                                               "Revoking one stops its uploads immediately."),
+    column->addWidget(textLabel(tr("Devices that can send activity blocks to your DAXO account. "
+                                   "Revoking one stops its uploads immediately."),
                                 TextStyle::caption, Tone::secondary, this));
-    m_table = new RowTable(QStringLiteral("Devices"),
-                           {{QStringLiteral("Name"), 0, 1},
-                            {QStringLiteral("Platform"), 60},
-                            {QStringLiteral("Version"), 60},
-                            {QStringLiteral("Last seen"), 0, 1},
+    m_table = new RowTable(tr("Devices"),
+                           {{tr("Name"), 0, 1},
+                            {tr("Platform"), 60},
+                            {tr("Version"), 60},
+                            {tr("Last seen"), 0, 1},
                             {QString(), 70}},
                            this);
     column->addWidget(m_table, 1);
@@ -35,7 +34,7 @@ DevicesSettings::DevicesSettings(APIClient& api, Keychain& keychain, QWidget* pa
     m_error->hide();
     column->addWidget(m_error);
     auto* row = new QHBoxLayout;
-    auto* refresh = pushButton(QStringLiteral("Refresh"), false, this);
+    auto* refresh = pushButton(tr("Refresh"), false, this);
     row->addStretch(1);
     row->addWidget(refresh);
     column->addLayout(row);
@@ -101,17 +100,16 @@ void DevicesSettings::showDevices()
         nameRow->setContentsMargins(0, 0, 0, 0);
         nameRow->addWidget(RowTable::textCell(device.name, nameCell));
         if (thisDevice && device.uuid == *thisDevice) {
-            QLabel* mark =
-                textLabel(said(QStringLiteral("this Mac")), TextStyle::smallCaption, Tone::secondary, nameCell);
+            QLabel* mark = textLabel(tr("this computer"), TextStyle::smallCaption, Tone::secondary, nameCell);
             mark->setWordWrap(false);
             nameRow->addWidget(mark);
         }
         nameRow->addStretch(1);
         QWidget* action = nullptr;
         if (device.revokedAt) {
-            action = textLabel(QStringLiteral("Revoked"), TextStyle::body, Tone::secondary);
+            action = textLabel(tr("Revoked"), TextStyle::body, Tone::secondary);
         } else {
-            auto* button = pushButton(QStringLiteral("Revoke"));
+            auto* button = pushButton(tr("Revoke"));
             button->setAccessibleDescription(plainText(device.name));
             connect(button, &QPushButton::clicked, this, [this, uuid = device.uuid] { revoke(uuid); });
             action = button;

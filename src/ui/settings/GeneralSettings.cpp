@@ -19,13 +19,14 @@ namespace daxo::ui {
 namespace {
 
 // Weekday numbers 1 (Sunday) to 7 (Saturday), as the buttons show them.
-const QList<std::pair<QString, int>>& weekdayButtons()
+QList<std::pair<QString, int>> weekdayButtons()
 {
-    static const QList<std::pair<QString, int>> days{
-        {QStringLiteral("S"), 1}, {QStringLiteral("M"), 2}, {QStringLiteral("T"), 3}, {QStringLiteral("W"), 4},
-        {QStringLiteral("T"), 5}, {QStringLiteral("F"), 6}, {QStringLiteral("S"), 7},
+    return {
+        {GeneralSettings::tr("S", "Sunday"), 1},   {GeneralSettings::tr("M", "Monday"), 2},
+        {GeneralSettings::tr("T", "Tuesday"), 3},  {GeneralSettings::tr("W", "Wednesday"), 4},
+        {GeneralSettings::tr("T", "Thursday"), 5}, {GeneralSettings::tr("F", "Friday"), 6},
+        {GeneralSettings::tr("S", "Saturday"), 7},
     };
-    return days;
 }
 
 QComboBox* timePicker(const QString& name, const QList<int>& choices, QWidget* parent)
@@ -59,16 +60,16 @@ GeneralSettings::GeneralSettings(SettingsModel& settings, QWidget* status, QWidg
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
 
-    m_launch = switchBox(QStringLiteral("Launch DAXO at login"), this);
+    m_launch = switchBox(tr("Launch DAXO at login"), this);
     m_loginError = textLabel(QString(), TextStyle::caption, Tone::error, this);
     m_loginError->hide();
     column->addWidget(m_launch);
     column->addWidget(m_loginError);
 
-    auto* hours = new QGroupBox(QStringLiteral("Work hours"), this);
+    auto* hours = new QGroupBox(tr("Work hours"), this);
     hours->setAccessibleName(hours->title());
     auto* hoursColumn = new QVBoxLayout(hours);
-    m_workHours = switchBox(QStringLiteral("Only track during work hours"), hours);
+    m_workHours = switchBox(tr("Only track during work hours"), hours);
     hoursColumn->addWidget(m_workHours);
     auto* daysRow = new QHBoxLayout;
     for (const auto& [letter, number] : weekdayButtons()) {
@@ -94,11 +95,11 @@ GeneralSettings::GeneralSettings(SettingsModel& settings, QWidget* status, QWidg
     daysRow->addStretch(1);
     hoursColumn->addLayout(daysRow);
     auto* timesRow = new QHBoxLayout;
-    m_from = timePicker(QStringLiteral("Work hours start"), WorkHours::startChoices(), hours);
-    m_to = timePicker(QStringLiteral("Work hours end"), WorkHours::endChoices(), hours);
-    auto* fromLabel = new QLabel(QStringLiteral("From"), hours);
+    m_from = timePicker(tr("Work hours start"), WorkHours::startChoices(), hours);
+    m_to = timePicker(tr("Work hours end"), WorkHours::endChoices(), hours);
+    auto* fromLabel = new QLabel(tr("From"), hours);
     fromLabel->setBuddy(m_from);
-    auto* toLabel = new QLabel(QStringLiteral("To"), hours);
+    auto* toLabel = new QLabel(tr("To"), hours);
     toLabel->setBuddy(m_to);
     timesRow->addWidget(fromLabel);
     timesRow->addWidget(m_from);

@@ -7,7 +7,6 @@
 #include "ui/ExportLocation.h"
 #include "ui/PrivacyLines.h"
 #include "ui/Widgets.h"
-#include "ui/Words.h"
 #include "ui/settings/FormRows.h"
 
 #include <QFormLayout>
@@ -36,19 +35,19 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
 
-    auto* collects = new QGroupBox(QStringLiteral("What DAXO collects"), this);
+    auto* collects = new QGroupBox(tr("What DAXO collects"), this);
     collects->setAccessibleName(collects->title());
     auto* lines = new QVBoxLayout(collects);
     for (const QString& line : privacyLines())
         lines->addWidget(textLabel(QStringLiteral("• ") + line, TextStyle::callout, Tone::normal, collects));
     column->addWidget(collects);
 
-    auto* local = new QGroupBox(said(QStringLiteral("On this Mac")), this);
+    auto* local = new QGroupBox(tr("On this computer"), this);
     local->setAccessibleName(local->title());
     auto* localRows = new QFormLayout(local);
-    m_sessions = addValueRow(localRows, QStringLiteral("Local sessions (14-day retention)"));
-    m_blocks = addValueRow(localRows, QStringLiteral("Matched blocks"));
-    QLabel* path = addValueRow(localRows, QStringLiteral("Database"));
+    m_sessions = addValueRow(localRows, tr("Local sessions (14-day retention)"));
+    m_blocks = addValueRow(localRows, tr("Matched blocks"));
+    QLabel* path = addValueRow(localRows, tr("Database"));
     setTextStyle(path, TextStyle::caption);
     setValue(path, state.store().path());
     auto* exportButton = pushButton(QStringLiteral("Export my data…"), false, local);
@@ -62,13 +61,13 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     showText(m_exportResult, QString());
     column->addWidget(local);
 
-    auto* account = new QGroupBox(QStringLiteral("Account"), this);
+    auto* account = new QGroupBox(tr("Account"), this);
     account->setAccessibleName(account->title());
     auto* accountRows = new QFormLayout(account);
-    m_email = addValueRow(accountRows, QStringLiteral("Signed in as"));
+    m_email = addValueRow(accountRows, tr("Signed in as"));
     auto* buttons = new QHBoxLayout;
-    auto* signOut = pushButton(QStringLiteral("Sign out"), false, account);
-    auto* deleteAll = pushButton(QStringLiteral("Delete all local data…"), false, account);
+    auto* signOut = pushButton(tr("Sign out"), false, account);
+    auto* deleteAll = pushButton(tr("Delete all local data…"), false, account);
     setTone(deleteAll, Tone::error);
     buttons->addWidget(signOut);
     buttons->addWidget(deleteAll);
@@ -134,10 +133,10 @@ void PrivacySettings::signOut()
 void PrivacySettings::deleteAll()
 {
     const bool confirmed = m_confirmation.confirmDestructive(
-        this, QStringLiteral("Delete all local data?"),
-        said(QStringLiteral("Removes every session, block, synced project name and rule from this Mac, forgets the "
-                            "sign-in, and resets settings. Nothing already accepted at /time is affected.")),
-        QStringLiteral("Delete everything and sign out"));
+        this, tr("Delete all local data?"),
+        tr("Removes every session, block, synced project name and rule from this computer, forgets the "
+           "sign-in, and resets settings. Nothing already accepted at /time is affected."),
+        tr("Delete everything and sign out"));
     if (!confirmed)
         return;
     m_state.deleteAllLocalData();

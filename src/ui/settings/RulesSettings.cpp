@@ -15,13 +15,23 @@ namespace daxo::ui {
 
 QString ruleKindText(MatcherRule::Kind kind)
 {
-    return matcherRuleKindWord(kind).replace(u'_', u' ');
+    switch (kind) {
+    case MatcherRule::Kind::Document:
+        return RulesSettings::tr("document");
+    case MatcherRule::Kind::Domain:
+        return RulesSettings::tr("domain");
+    case MatcherRule::Kind::PathPrefix:
+        return RulesSettings::tr("path prefix");
+    case MatcherRule::Kind::App:
+        break;
+    }
+    return RulesSettings::tr("app");
 }
 
 QString ruleProjectText(const MatcherRule& rule, const QHash<QString, QString>& namesByFolder)
 {
     if (!rule.folderUuid)
-        return QStringLiteral("Ignore");
+        return RulesSettings::tr("Ignore");
     return namesByFolder.value(*rule.folderUuid, QStringLiteral("?"));
 }
 
@@ -31,21 +41,21 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("Rules are what DAXO learned from your Assign choices and your "
-                                               "reviews at /time. They match first, at full confidence."),
+    column->addWidget(textLabel(tr("Rules are what DAXO learned from your Assign choices and your "
+                                   "reviews at /time. They match first, at full confidence."),
                                 TextStyle::caption, Tone::secondary, this));
-    m_table = new RowTable(QStringLiteral("Rules"),
-                           {{QStringLiteral("Kind"), 80},
-                            {QStringLiteral("Pattern"), 0, 3},
-                            {QStringLiteral("Project"), 0, 2},
-                            {QStringLiteral("Source"), 50},
+    m_table = new RowTable(tr("Rules"),
+                           {{tr("Kind"), 80},
+                            {tr("Pattern"), 0, 3},
+                            {tr("Project"), 0, 2},
+                            {tr("Source"), 50},
                             {QString(), 60}},
                            this);
     column->addWidget(m_table, 1);
 
     auto* row = new QHBoxLayout;
     m_synced = textLabel(QString(), TextStyle::caption, Tone::tertiary, this);
-    auto* refreshButton = pushButton(QStringLiteral("Refresh"), false, this);
+    auto* refreshButton = pushButton(tr("Refresh"), false, this);
     row->addWidget(m_synced);
     row->addStretch(1);
     row->addWidget(refreshButton);
@@ -74,7 +84,7 @@ void RulesSettings::refresh()
     if (rules != m_shownRules || names != m_shownNames)
         showRules(rules, names);
     const auto last = m_sync.lastSyncAt();
-    showText(m_synced, last ? QStringLiteral("Synced ") + shortTime(*last) : QStringLiteral("Not synced yet"));
+    showText(m_synced, last ? tr("Synced %1").arg(shortTime(*last)) : tr("Not synced yet"));
 }
 
 void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QString, QString>& names)
@@ -83,7 +93,7 @@ void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QStri
     m_shownNames = names;
     QList<QList<QWidget*>> rows;
     for (const MatcherRule& rule : rules) {
-        auto* remove = pushButton(QStringLiteral("Delete"));
+        auto* remove = pushButton(tr("Delete"));
         remove->setAccessibleDescription(plainText(rule.pattern));
         connect(remove, &QPushButton::clicked, this, [this, rule] { m_sync.deleteRule(rule); });
         rows.append({RowTable::textCell(ruleKindText(rule.kind)), RowTable::textCell(rule.pattern),

@@ -15,11 +15,16 @@
 
 namespace daxo::ui {
 
+QString SettingsWindow::title()
+{
+    return tr("DAXO Settings");
+}
+
 SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
                                Confirmation& confirmation, ExportLocation& exportLocation, QWidget* parent)
     : QTabWidget(parent)
 {
-    setAccessibleName(title);
+    setAccessibleName(title());
     setMinimumSize(600, 480);
     const auto add = [this](QWidget* tab, const QString& label, const QString& symbolName) {
         // A window made to fit a small screen scrolls its pages rather than
@@ -33,14 +38,14 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
         page->setAccessibleName(label);
         tab->setAccessibleName(label);
     };
-    add(new GeneralSettings(state.settings(), new StatusSection(state)), QStringLiteral("General"),
+    add(new GeneralSettings(state.settings(), new StatusSection(state)), tr("General"),
         QStringLiteral("gearshape"));
-    add(new TrackedAppsSettings(state.settings(), running), QStringLiteral("Tracked apps"),
+    add(new TrackedAppsSettings(state.settings(), running), tr("Tracked apps"),
         QStringLiteral("app.badge.checkmark"));
-    add(new RulesSettings(state.sync(), state.pipeline()), QStringLiteral("Rules"), QStringLiteral("arrow.triangle.branch"));
-    add(new DevicesSettings(state.api(), state.keychain()), QStringLiteral("Devices"),
+    add(new RulesSettings(state.sync(), state.pipeline()), tr("Rules"), QStringLiteral("arrow.triangle.branch"));
+    add(new DevicesSettings(state.api(), state.keychain()), tr("Devices"),
         QStringLiteral("laptopcomputer"));
-    add(new PrivacySettings(state, windows, confirmation, exportLocation), QStringLiteral("Privacy & Data"),
+    add(new PrivacySettings(state, windows, confirmation, exportLocation), tr("Privacy & Data"),
         QStringLiteral("hand.raised"));
 }
 

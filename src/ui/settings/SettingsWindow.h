@@ -17,7 +17,7 @@ class ExportLocation;
 class SettingsWindow : public QTabWidget {
     Q_OBJECT
 public:
-    static inline const QString title = QStringLiteral("DAXO Settings");
+    static QString title();
     static constexpr QSize size{620, 520};
 
     SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,

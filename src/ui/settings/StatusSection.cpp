@@ -8,7 +8,6 @@
 #include "ui/AccessibilityHelp.h"
 #include "ui/Formats.h"
 #include "ui/Widgets.h"
-#include "ui/Words.h"
 #include "ui/settings/FormRows.h"
 #include "ui/settings/RowTable.h"
 
@@ -32,36 +31,36 @@ QStringList refusedBlockCells(const ActivityBlock& block, const QHash<QString, Q
 } // namespace
 
 StatusSection::StatusSection(AppState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral("Status"), parent), m_state(state)
+    : QGroupBox(tr("Status"), parent), m_state(state)
 {
     setAccessibleName(title());
     auto* rows = new QFormLayout(this);
-    m_tracking = addValueRow(rows, QStringLiteral("Tracking"));
-    m_accessibility = addValueRow(rows, QStringLiteral("Accessibility"));
-    m_openAccessibility = pushButton(said(QStringLiteral("Open Accessibility settings")), false, this);
+    m_tracking = addValueRow(rows, tr("Tracking"));
+    m_accessibility = addValueRow(rows, tr("Accessibility"));
+    m_openAccessibility = pushButton(tr("Open accessibility settings"), false, this);
     m_openAccessibility->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rows->addRow(QString(), m_openAccessibility);
-    m_projects = addValueRow(rows, QStringLiteral("Projects synced"));
-    m_lastUpload = addValueRow(rows, QStringLiteral("Last upload"));
-    m_pending = addValueRow(rows, QStringLiteral("Pending blocks"));
+    m_projects = addValueRow(rows, tr("Projects synced"));
+    m_lastUpload = addValueRow(rows, tr("Last upload"));
+    m_pending = addValueRow(rows, tr("Pending blocks"));
     // Shown only when there is any.
-    m_heldBack = addValueRow(rows, QStringLiteral("Stays on this computer"));
+    m_heldBack = addValueRow(rows, tr("Stays on this computer"));
     // Hours the ledger did not take: shown, with the service's reason, only
     // when there are any.
-    m_refusedCount = addValueRow(rows, QStringLiteral("Refused blocks"));
-    m_refused = new RowTable(QStringLiteral("Refused blocks"),
-                             {{QStringLiteral("When"), 0, 3},
-                              {QStringLiteral("Hours"), 50},
-                              {QStringLiteral("Project"), 0, 2},
-                              {QStringLiteral("Reason"), 0, 2}},
+    m_refusedCount = addValueRow(rows, tr("Refused blocks"));
+    m_refused = new RowTable(tr("Refused blocks"),
+                             {{tr("When"), 0, 3},
+                              {tr("Hours"), 50},
+                              {tr("Project"), 0, 2},
+                              {tr("Reason"), 0, 2}},
                              this);
     m_refused->setMaximumHeight(120);
     rows->addRow(m_refused);
     showRefused({}, {});
 
     auto* buttons = new QHBoxLayout;
-    auto* syncNow = pushButton(QStringLiteral("Sync now"), false, this);
-    auto* uploadNow = pushButton(QStringLiteral("Upload now"), false, this);
+    auto* syncNow = pushButton(tr("Sync now"), false, this);
+    auto* uploadNow = pushButton(tr("Upload now"), false, this);
     buttons->addWidget(syncNow);
     buttons->addWidget(uploadNow);
     buttons->addStretch(1);
@@ -83,16 +82,16 @@ void StatusSection::refresh()
     const Uploader& uploader = m_state.uploader();
     setValue(m_tracking, m_state.statusLine());
     const bool granted = pipeline.accessibilityGranted();
-    setValue(m_accessibility, granted ? QStringLiteral("Granted") : QStringLiteral("Not granted"));
+    setValue(m_accessibility, granted ? tr("Granted") : tr("Not granted"));
     // The whole row, so that no gap stays where the button was.
     qobject_cast<QFormLayout*>(layout())->setRowVisible(m_openAccessibility, !granted);
     setValue(m_projects, QString::number(pipeline.matcher().vocabulary().projects.size()));
     const auto lastUpload = uploader.lastUploadAt();
-    setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : QStringLiteral("never"));
+    setValue(m_lastUpload, lastUpload ? shortTime(*lastUpload) : tr("never"));
     setValue(m_pending, QString::number(uploader.pendingCount()));
     const double heldBack = uploader.heldBackSeconds();
-    setValue(m_heldBack, Format::duration(heldBack)
-                             + QStringLiteral(" of work under 5 minutes or below the confidence to send"));
+    setValue(m_heldBack,
+             tr("%1 of work under 5 minutes or below the confidence to send").arg(Format::duration(heldBack)));
     qobject_cast<QFormLayout*>(layout())->setRowVisible(m_heldBack, heldBack > 0);
     const QList<ActivityBlock> refused = uploader.refusedBlocks();
     const QHash<QString, QString>& names = pipeline.matcher().vocabulary().namesByFolder;

@@ -32,15 +32,14 @@ TrackedAppsSettings::TrackedAppsSettings(SettingsModel& settings, RunningApplica
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
-    column->addWidget(textLabel(QStringLiteral("Only apps you switch on are sampled. Everything else is never "
-                                               "looked at."),
+    column->addWidget(textLabel(tr("Only apps you switch on are sampled. Everything else is never looked at."),
                                 TextStyle::caption, Tone::secondary, this));
 
     auto* list = new QWidget;
     auto* listColumn = new QVBoxLayout(list);
     m_toggles = new AppToggles(settings, true, list);
     listColumn->addWidget(m_toggles);
-    m_runningGroup = new QGroupBox(QStringLiteral("Add a running app"), list);
+    m_runningGroup = new QGroupBox(tr("Add a running app"), list);
     m_runningGroup->setAccessibleName(m_runningGroup->title());
     m_runningRows = new QVBoxLayout(m_runningGroup);
     listColumn->addWidget(m_runningGroup);
@@ -51,8 +50,8 @@ TrackedAppsSettings::TrackedAppsSettings(SettingsModel& settings, RunningApplica
     column->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* reset = pushButton(QStringLiteral("Reset to defaults"), false, this);
-    auto* refresh = pushButton(QStringLiteral("Refresh running apps"), false, this);
+    auto* reset = pushButton(tr("Reset to defaults"), false, this);
+    auto* refresh = pushButton(tr("Refresh running apps"), false, this);
     buttons->addWidget(reset);
     buttons->addStretch(1);
     buttons->addWidget(refresh);
@@ -108,7 +107,7 @@ void TrackedAppsSettings::showRunning()
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(textLabel(app.name, TextStyle::body, Tone::normal, row), 1);
-        auto* track = pushButton(QStringLiteral("Track"), false, row);
+        auto* track = pushButton(tr("Track"), false, row);
         track->setAccessibleDescription(app.name);
         layout->addWidget(track);
         connect(track, &QPushButton::clicked, this,

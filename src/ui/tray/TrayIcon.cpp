@@ -77,26 +77,26 @@ void TrayIcon::buildMenu(bool paused)
 {
     m_menuPaused = paused;
     m_menu->clear();
-    m_menu->addAction(QStringLiteral("Show DAXO"), this, &TrayIcon::showPanelRequested);
+    m_menu->addAction(tr("Show DAXO"), this, &TrayIcon::showPanelRequested);
     if (paused) {
-        m_menu->addAction(QStringLiteral("Resume tracking"), this, &TrayIcon::resumeRequested);
+        m_menu->addAction(tr("Resume tracking"), this, &TrayIcon::resumeRequested);
     } else {
-        QMenu* pause = m_menu->addMenu(QStringLiteral("Pause"));
+        QMenu* pause = m_menu->addMenu(tr("Pause"));
         const std::pair<const char*, PauseChoice> choices[] = {
-            {"For 1 hour", PauseChoice::oneHour},
-            {"For the rest of today", PauseChoice::restOfToday},
-            {"Until I turn it on", PauseChoice::untilResumed},
+            {QT_TR_NOOP("For 1 hour"), PauseChoice::oneHour},
+            {QT_TR_NOOP("For the rest of today"), PauseChoice::restOfToday},
+            {QT_TR_NOOP("Until I turn it on"), PauseChoice::untilResumed},
         };
         for (const auto& [title, choice] : choices)
-            pause->addAction(QString::fromUtf8(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
+            pause->addAction(tr(title), this, [this, choice = choice] { Q_EMIT pauseRequested(choice); });
     }
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("This week"), this, &TrayIcon::weekRequested);
-    m_menu->addAction(QStringLiteral("Open DAXO \u203A Time"), this, &TrayIcon::openTimeRequested);
-    m_menu->addAction(QStringLiteral("Settings\u2026"), this, &TrayIcon::settingsRequested);
-    m_menu->addAction(QStringLiteral("Check for Updates\u2026"), this, &TrayIcon::updateCheckRequested);
+    m_menu->addAction(tr("This week"), this, &TrayIcon::weekRequested);
+    m_menu->addAction(tr("Open DAXO › Time"), this, &TrayIcon::openTimeRequested);
+    m_menu->addAction(tr("Settings…"), this, &TrayIcon::settingsRequested);
+    m_menu->addAction(tr("Check for Updates…"), this, &TrayIcon::updateCheckRequested);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Quit DAXO"), this, &TrayIcon::quitRequested);
+    m_menu->addAction(tr("Quit DAXO"), this, &TrayIcon::quitRequested);
 }
 
 } // namespace daxo::ui

@@ -25,7 +25,7 @@ int hourStep(int hours) { return hours <= 6 ? 1 : hours <= 12 ? 2 : 4; }
 
 WeekChart::WeekChart(QWidget* parent) : QWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Hours per day"));
+    setAccessibleName(tr("Hours per day"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

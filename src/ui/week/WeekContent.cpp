@@ -1,5 +1,6 @@
 #include "ui/week/WeekContent.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 
@@ -9,7 +10,8 @@ WeekContent weekContent(const QList<DayHours>& days, const QLocale& locale)
 {
     WeekContent content;
     QHash<QString, qsizetype> position;
-    WeekSeries unattributed{QString(), unattributedName, QList<double>(days.size(), 0), 0};
+    WeekSeries unattributed{QString(), QCoreApplication::translate("WeekContent", "Unattributed"),
+                            QList<double>(days.size(), 0), 0};
     for (qsizetype d = 0; d < days.size(); ++d) {
         const DayHours& day = days[d];
         content.dates.append(day.date);

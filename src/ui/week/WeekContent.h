@@ -32,8 +32,6 @@ struct WeekContent {
     bool operator==(const WeekContent&) const = default;
 };
 
-inline const QString unattributedName = QStringLiteral("Unattributed");
-
 WeekContent weekContent(const QList<DayHours>& days, const QLocale& locale = QLocale());
 
 } // namespace daxo::ui

@@ -55,6 +55,11 @@ QPushButton* choice(const QString& text, QButtonGroup* group)
 
 } // namespace
 
+QString WeekWindow::title()
+{
+    return tr("This week");
+}
+
 WeekWindow::WeekWindow(Pipeline& pipeline, QWidget* parent)
     : QWidget(parent)
     , m_pipeline(pipeline)
@@ -63,17 +68,17 @@ WeekWindow::WeekWindow(Pipeline& pipeline, QWidget* parent)
     , m_chart(new WeekChart)
     , m_table(new QTableWidget)
 {
-    setAccessibleName(title);
+    setAccessibleName(title());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(titleLabel(title));
+    top->addWidget(titleLabel(title()));
     top->addStretch(1);
     auto* group = new QButtonGroup(this);
-    m_week = choice(QStringLiteral("7 days"), group);
-    m_fortnight = choice(QStringLiteral("14 days"), group);
+    m_week = choice(tr("7 days"), group);
+    m_fortnight = choice(tr("14 days"), group);
     m_week->setChecked(true);
     top->addWidget(m_week);
     top->addWidget(m_fortnight);
@@ -82,7 +87,7 @@ WeekWindow::WeekWindow(Pipeline& pipeline, QWidget* parent)
     layout->addWidget(m_error);
     layout->addWidget(m_chart, 3);
 
-    m_table->setAccessibleName(QStringLiteral("Hours per project and day"));
+    m_table->setAccessibleName(tr("Hours per project and day"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->verticalHeader()->hide();
@@ -114,7 +119,7 @@ void WeekWindow::reload()
 void WeekWindow::display(const WeekContent& content)
 {
     m_content = content;
-    showText(m_summary, QStringLiteral("%1 in all · %2 matched · %3 unattributed")
+    showText(m_summary, tr("%1 in all · %2 matched · %3 unattributed")
                             .arg(Format::duration(content.total), Format::duration(content.matched),
                                  Format::duration(content.unattributed)));
     m_chart->setContent(content);
@@ -123,9 +128,9 @@ void WeekWindow::display(const WeekContent& content)
     m_table->clear();
     m_table->setColumnCount(days + 2);
     m_table->setRowCount(int(content.series.size()) + 1);
-    QStringList headings{QStringLiteral("Project")};
+    QStringList headings{tr("Project")};
     headings.append(content.dayLabels);
-    headings.append(QStringLiteral("Total"));
+    headings.append(tr("Total"));
     m_table->setHorizontalHeaderLabels(headings);
     int row = 0;
     for (const WeekSeries& series : content.series) {
@@ -137,7 +142,7 @@ void WeekWindow::display(const WeekContent& content)
         m_table->setItem(row, days + 1, item(hours(series.total)));
         ++row;
     }
-    QTableWidgetItem* total = item(QStringLiteral("Total"), Qt::AlignLeft | Qt::AlignVCenter);
+    QTableWidgetItem* total = item(tr("Total"), Qt::AlignLeft | Qt::AlignVCenter);
     QFont bold = total->font();
     bold.setBold(true);
     total->setFont(bold);

@@ -22,7 +22,7 @@ class WeekChart;
 class WeekWindow : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString title = QStringLiteral("This week");
+    static QString title();
     static constexpr QSize size{720, 560};
 
     explicit WeekWindow(Pipeline& pipeline, QWidget* parent = nullptr);

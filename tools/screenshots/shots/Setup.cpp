@@ -183,7 +183,7 @@ QWidget* settingsTab(int index)
 {
     Sample& s = Sample::get();
     auto* window = new SettingsWindow(*s.state, s.windows, s.running, s.confirmation, s.exportLocation);
-    window->setWindowTitle(SettingsWindow::title);
+    window->setWindowTitle(SettingsWindow::title());
     window->resize(SettingsWindow::size);
     window->setCurrentIndex(index);
     return window;
@@ -192,7 +192,7 @@ QWidget* settingsTab(int index)
 QWidget* week(int days)
 {
     auto* window = new WeekWindow(Sample::get().state->pipeline());
-    window->setWindowTitle(WeekWindow::title);
+    window->setWindowTitle(WeekWindow::title());
     window->resize(WeekWindow::size);
     window->setDays(days);
     return window;
@@ -204,7 +204,7 @@ QWidget* onboardingStep(int step)
     auto* window = new OnboardingWindow(OnboardingParts{s.host, s.state->api(), s.state->keychain(),
                                                         s.state->settings(), s.state->pipeline().accessibility(),
                                                         s.state->scheduler()});
-    window->setWindowTitle(OnboardingWindow::title);
+    window->setWindowTitle(OnboardingWindow::title());
     window->resize(OnboardingWindow::size);
     for (int i = 0; i < step; ++i)
         window->controller().next();
