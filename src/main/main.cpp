@@ -10,6 +10,7 @@
 #include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(DAXO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("app.daxo.Activity"));
     QApplication::setQuitOnLastWindowClosed(false);
+    daxo::ui::installTranslations(app);
     daxo::ui::installScrollAreaAccessibility();
 
     daxo::TerminationSignals signals;

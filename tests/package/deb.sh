@@ -40,7 +40,7 @@ done
 ! grep -Eq 'CMakeFiles|\.cmake$' "$work/files" || fail "build files are in the package: $(grep -E 'CMakeFiles|\.cmake$' "$work/files")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Recommends)" = "gnome-keyring | kwalletmanager, at-spi2-core" ] || fail "Recommends: $(field Recommends)"
+[ "$(field Recommends)" = "gnome-keyring | kwalletmanager, at-spi2-core, qt6-translations-l10n" ] || fail "Recommends: $(field Recommends)"
 field Depends | grep -q 'libqt6core6' || fail "Depends lacks the libraries: $(field Depends)"
 field Depends | grep -q 'libqt6svg6' || fail "Depends lacks the SVG plugin: $(field Depends)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"

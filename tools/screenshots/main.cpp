@@ -4,6 +4,8 @@
 // draws them as on a screen at twice the scale.
 #include "Shot.h"
 
+#include "ui/Translations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -52,8 +54,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The same pictures whatever the machine's language.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The same pictures whatever the machine's formats: English ones, unless
+    // the user's language has a translation (LANGUAGE=de): then in that language.
+    if (!daxo::ui::installTranslations(app))
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String("--dark")) {
         args.removeFirst();
