@@ -5,6 +5,7 @@
 #include "storage/SqliteError.h"
 #include "storage/Store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,31 +29,37 @@ Contents readAll(Store& store)
     try {
         return {store.sessions(always), store.blocks(always)};
     } catch (const sqlite::DatabaseError& e) {
-        throw ExportError(QStringLiteral("The database could not be read: %1").arg(e.message()));
+        throw ExportError(
+            QCoreApplication::translate("DataExport", "The database could not be read: %1").arg(e.message()));
     }
 }
 
 // Opened for writing beside its final place; nothing shows at `path` until
 // commit(). Unbuffered: QSaveFile forgets a failure to write out its buffer
 // when it commits, and would put an empty file in place of the old one.
+ExportError notWritten(const QString& path, const QString& reason)
+{
+    return ExportError(QCoreApplication::translate("DataExport", "%1 could not be written: %2").arg(path, reason));
+}
+
 std::unique_ptr<QSaveFile> startFile(const QString& path)
 {
     auto file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ExportError(QStringLiteral("%1 could not be written: %2").arg(path, file->errorString()));
+        throw notWritten(path, file->errorString());
     return file;
 }
 
 void put(QSaveFile& file, const QByteArray& bytes)
 {
     if (file.write(bytes) != bytes.size())
-        throw ExportError(QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()));
+        throw notWritten(file.fileName(), file.errorString());
 }
 
 void commit(QSaveFile& file)
 {
     if (!file.commit())
-        throw ExportError(QStringLiteral("%1 could not be written: %2").arg(file.fileName(), file.errorString()));
+        throw notWritten(file.fileName(), file.errorString());
 }
 
 template<typename Record>

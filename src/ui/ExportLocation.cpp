@@ -11,12 +11,12 @@ namespace daxo::ui {
 
 std::optional<ExportTarget> FileDialogExportLocation::chooseExport(QWidget* parent)
 {
-    const QString title = QStringLiteral("Export my data");
+    const QString title = tr("Export my data");
     QMessageBox box(QMessageBox::Question, title, QString(), QMessageBox::Cancel, parent);
-    setMessageTexts(box, QStringLiteral("Export the sessions and blocks stored on this computer"),
-                    QStringLiteral("As one JSON file, or as two CSV files (sessions.csv and blocks.csv) in a folder."));
-    QPushButton* json = box.addButton(QStringLiteral("One JSON file…"), QMessageBox::AcceptRole);
-    QPushButton* csv = box.addButton(QStringLiteral("Two CSV files…"), QMessageBox::AcceptRole);
+    setMessageTexts(box, tr("Export the sessions and blocks stored on this computer"),
+                    tr("As one JSON file, or as two CSV files (sessions.csv and blocks.csv) in a folder."));
+    QPushButton* json = box.addButton(tr("One JSON file…"), QMessageBox::AcceptRole);
+    QPushButton* csv = box.addButton(tr("Two CSV files…"), QMessageBox::AcceptRole);
     json->setAccessibleName(json->text());
     csv->setAccessibleName(csv->text());
     box.setDefaultButton(json);

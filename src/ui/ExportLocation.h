@@ -2,6 +2,7 @@
 
 #include "storage/DataExport.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -28,6 +29,8 @@ public:
 // The form from a message box, then the file or folder from the desktop's
 // file dialog.
 class FileDialogExportLocation final : public ExportLocation {
+    Q_DECLARE_TR_FUNCTIONS(daxo::ui::FileDialogExportLocation)
+
 public:
     std::optional<ExportTarget> chooseExport(QWidget* parent) override;
 };

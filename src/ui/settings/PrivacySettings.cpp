@@ -20,9 +20,16 @@ namespace daxo::ui {
 
 namespace {
 
-QString counted(qsizetype n, const QString& noun)
+// The English names one of each apart; a translation gives its own forms
+// of the plural.
+QString sessionsText(qsizetype n)
 {
-    return QStringLiteral("%1 %2%3").arg(n).arg(noun, n == 1 ? QString() : QStringLiteral("s"));
+    return n == 1 ? PrivacySettings::tr("1 session") : PrivacySettings::tr("%n sessions", nullptr, int(n));
+}
+
+QString blocksText(qsizetype n)
+{
+    return n == 1 ? PrivacySettings::tr("1 block") : PrivacySettings::tr("%n blocks", nullptr, int(n));
 }
 
 } // namespace
@@ -50,7 +57,7 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     QLabel* path = addValueRow(localRows, tr("Database"));
     setTextStyle(path, TextStyle::caption);
     setValue(path, state.store().path());
-    auto* exportButton = pushButton(QStringLiteral("Export my data…"), false, local);
+    auto* exportButton = pushButton(tr("Export my data…"), false, local);
     auto* exportRow = new QHBoxLayout;
     exportRow->addWidget(exportButton);
     exportRow->addStretch(1);
@@ -114,13 +121,12 @@ void PrivacySettings::exportData()
     try {
         const auto exported = dataexport::write(m_state.store(), target->format, target->path);
         setTone(m_exportResult, Tone::secondary);
-        showText(m_exportResult, QStringLiteral("Exported %1 and %2 to %3")
-                                     .arg(counted(exported.sessions, QStringLiteral("session")),
-                                          counted(exported.blocks, QStringLiteral("block")),
+        showText(m_exportResult, tr("Exported %1 and %2 to %3")
+                                     .arg(sessionsText(exported.sessions), blocksText(exported.blocks),
                                           exported.files.join(QStringLiteral(", "))));
     } catch (const dataexport::ExportError& e) {
         setTone(m_exportResult, Tone::error);
-        showText(m_exportResult, QStringLiteral("Nothing was exported. %1").arg(e.message()));
+        showText(m_exportResult, tr("Nothing was exported. %1").arg(e.message()));
     }
 }
 
