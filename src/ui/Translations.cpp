@@ -19,20 +19,20 @@ bool install(QCoreApplication& app, const QString& name, const QString& folder)
 
 } // namespace
 
-bool installTranslations(QCoreApplication& app, const QLocale& locale)
+std::optional<QLocale> installTranslations(QCoreApplication& app, const QLocale& locale)
 {
     // Not QTranslator::load(QLocale, …): it would pass over an English
     // "en-GB" first choice to a German second one.
     for (QString language : locale.uiLanguages()) {
         language.replace(u'-', u'_');
         if (QLocale(language).language() == QLocale::English)
-            return false;
+            return std::nullopt;
         if (install(app, QStringLiteral("daxo_") + language, QStringLiteral(":/i18n"))) {
             install(app, QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-            return true;
+            return QLocale(language);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace daxo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <optional>
 
 class QCoreApplication;
 
@@ -9,7 +10,7 @@ namespace daxo::ui {
 // Installs the application's texts and Qt's own (standard buttons) in the
 // first of the user's languages that is English or has a translation. The
 // source texts are English, so English users get no translator at all.
-// True when a translation was installed.
-bool installTranslations(QCoreApplication& app, const QLocale& locale = QLocale::system());
+// The language installed, if any.
+std::optional<QLocale> installTranslations(QCoreApplication& app, const QLocale& locale = QLocale::system());
 
 } // namespace daxo::ui

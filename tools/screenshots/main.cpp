@@ -55,9 +55,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The same pictures whatever the machine's formats: English ones, unless
-    // the user's language has a translation (LANGUAGE=de): then in that language.
-    if (!daxo::ui::installTranslations(app))
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // the user's language has a translation (LANGUAGE=de): then that language's.
+    QLocale::setDefault(daxo::ui::installTranslations(app).value_or(QLocale(QLocale::English, QLocale::UnitedStates)));
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && args.first() == QLatin1String("--dark")) {
         args.removeFirst();

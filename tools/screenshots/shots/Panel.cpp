@@ -1,6 +1,8 @@
 // The panel in its main states and the assign sheet, with sample data.
 #include "Shot.h"
 
+#include "app/StatusText.h"
+#include "storage/SettingsModel.h"
 #include "ui/panel/AssignSheet.h"
 #include "ui/panel/PanelContent.h"
 #include "ui/panel/PanelView.h"
@@ -14,13 +16,19 @@ using namespace daxo::ui;
 
 namespace {
 
-PanelInputs signedIn(SamplerStatus status, const QString& line)
+// The status line as the application words it, in the pictures' language.
+QString statusLine(bool signedIn, const SamplerStatus& status, std::optional<QDateTime> pausedUntil = std::nullopt)
+{
+    return StatusText::statusLine({signedIn, false, pausedUntil, QDateTime::currentDateTime(), status});
+}
+
+PanelInputs signedIn(SamplerStatus status)
 {
     PanelInputs in;
     in.signedIn = true;
     in.needsOnboarding = false;
     in.email = QStringLiteral("ana.lima@studio-norte.example");
-    in.statusLine = line;
+    in.statusLine = statusLine(true, status);
     in.status = status;
     in.hasProjects = true;
     in.version = QStringLiteral(DAXO_VERSION);
@@ -41,7 +49,7 @@ UnattributedGroup group(const char* app, const char* detail, double seconds)
 
 PanelInputs tracking()
 {
-    PanelInputs in = signedIn(SamplerStatus::tracking(QStringLiteral("Inkscape")), QStringLiteral("Tracking Inkscape"));
+    PanelInputs in = signedIn(SamplerStatus::tracking(QStringLiteral("Inkscape")));
     in.todayByProject = {
         {QStringLiteral("F1"), QStringLiteral("Casa Alvorada"), 9360,
          {QStringLiteral("Inkscape"), QStringLiteral("LibreOffice Writer"), QStringLiteral("Firefox"),
@@ -91,8 +99,8 @@ QWidget* busyDay()
 QWidget* signedOut()
 {
     PanelInputs in;
-    in.statusLine = QStringLiteral("Signed out");
     in.status = SamplerStatus::stopped();
+    in.statusLine = statusLine(false, in.status);
     in.version = QStringLiteral(DAXO_VERSION);
     return panel(in);
 }
@@ -101,13 +109,13 @@ QWidget* paused()
 {
     PanelInputs in = tracking();
     in.paused = true;
-    in.statusLine = QStringLiteral("Paused until you turn it on");
+    in.statusLine = statusLine(true, in.status, SettingsModel::distantFuture());
     return panel(in);
 }
 
 QWidget* unreadable()
 {
-    PanelInputs in = signedIn(SamplerStatus::needsAccessibility(), QStringLiteral("Can't read windows on this desktop"));
+    PanelInputs in = signedIn(SamplerStatus::needsAccessibility());
     in.hasProjects = false;
     in.lastUploadAt.reset();
     return panel(in);
