@@ -55,6 +55,8 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
 
     auto* row = new QHBoxLayout;
     m_synced = textLabel(QString(), TextStyle::caption, Tone::tertiary, this);
+    // One line beside the button, also where the words are longer than English.
+    m_synced->setWordWrap(false);
     auto* refreshButton = pushButton(tr("Refresh"), false, this);
     row->addWidget(m_synced);
     row->addStretch(1);
