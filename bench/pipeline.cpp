@@ -2,8 +2,6 @@
 // (400 sessions a day, one in four unattributed, matched ones folded into
 // their blocks): today's summary, the rematch after a new rule, one closed
 // session, and a whole recorded working day, in process and through daxoctl.
-#include "backend/APIClient.h"
-#include "backend/Keychain.h"
 #include "common/Iso.h"
 #include "pipeline/Pipeline.h"
 #include "pipeline/Processing.h"
@@ -123,7 +121,6 @@ public:
             const Vocabulary vocabulary = studio();
             const Matcher matcher(vocabulary, rules());
             db.setValue(toJson(vocabulary), QStringLiteral("vocabulary"));
-            db.setValue(toJson(rules()), QStringLiteral("rules"));
             int n = 0;
             for (int day = 0; day < days; ++day)
                 for (int i = 0; i < sessionsPerDay; ++i, ++n)
@@ -159,24 +156,17 @@ struct Copy {
     ManualScheduler scheduler{&clock};
     std::unique_ptr<Store> db;
     std::unique_ptr<SettingsModel> settings;
-    Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
-    APIClient api{ServiceConfig{QStringLiteral("https://daxo.invalid"), QStringLiteral("https://daxo.invalid"),
-                                std::nullopt},
-                  keychain};
     std::unique_ptr<Pipeline> pipeline;
 
-    // `prepare` may change the copied file before the pipeline opens it.
-    explicit Copy(const QDateTime& now, int times = 1, const std::function<void(Store&)>& prepare = {})
-        : clock(now), source(history(times))
+    explicit Copy(const QDateTime& now, int times = 1) : clock(now), source(history(times))
     {
         QFile::copy(source.path(), path());
         db = std::make_unique<Store>(path(), clock);
-        if (prepare)
-            prepare(*db);
         settings = std::make_unique<SettingsModel>(dir.filePath(QStringLiteral("settings.ini")),
                                                    LoginItem(dir.filePath(QStringLiteral("autostart.desktop"))), clock);
-        pipeline = std::make_unique<Pipeline>(*db, api, *settings, [] { return true; }, PipelinePlatform::inert(),
-                                              clock, scheduler);
+        pipeline = std::make_unique<Pipeline>(*db, *settings, [] { return true; }, PipelinePlatform::inert(), clock,
+                                              scheduler);
+        pipeline->setRules(rules());
     }
 
     QString path() const { return dir.filePath(QStringLiteral("activity.sqlite")); }
@@ -208,7 +198,8 @@ void RematchUnattributed(benchmark::State& state)
     const QDateTime now = at(days - 1, QTime(17, 30));
     for (auto _ : state) {
         state.PauseTiming();
-        Copy copy(now, int(state.range(0)), [&](Store& db) { db.setValue(toJson(rules() << claim), QStringLiteral("rules")); });
+        Copy copy(now, int(state.range(0)));
+        copy.pipeline->setRules(rules() << claim);
         const qsizetype before = copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Pipeline::keepSeconds)).size();
         state.ResumeTiming();
         copy.pipeline->rematchUnattributed();

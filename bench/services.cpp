@@ -5,6 +5,7 @@
 #include "backend/WaitFor.h"
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
 #include "storage/SettingsModel.h"
@@ -121,16 +122,17 @@ void SyncAllOfALargeStudio(benchmark::State& state)
     Service service(studio(2000, 2000, 2000, 500));
     SettingsModel settings(service.dir.filePath(QStringLiteral("settings.ini")),
                            LoginItem(service.dir.filePath(QStringLiteral("autostart.desktop"))));
-    Pipeline pipeline(service.store, *service.api, settings, [] { return true; }, PipelinePlatform::inert(),
-                      SystemClock::instance(), service.scheduler);
-    SyncService sync(*service.api, pipeline, service.keychain, service.scheduler);
+    Pipeline pipeline(service.store, settings, [] { return true; }, PipelinePlatform::inert(), SystemClock::instance(),
+                      service.scheduler);
+    RulesService rules(service.store, *service.api, pipeline);
+    SyncService sync(*service.api, pipeline, rules, service.keychain, service.scheduler);
     for (auto _ : state) {
         waitForTask(sync.syncAll());
         if (sync.lastError())
             state.SkipWithError("the sync failed");
     }
     state.counters["projects"] = double(sync.projects().size());
-    state.counters["rules"] = double(sync.rules().size());
+    state.counters["rules"] = double(rules.rules().size());
 }
 BENCHMARK(SyncAllOfALargeStudio)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 

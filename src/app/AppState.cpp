@@ -5,6 +5,7 @@
 #include "backend/Keychain.h"
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/UpdateChecker.h"
 #include "services/Uploader.h"
@@ -89,6 +90,7 @@ struct AppState::Parts {
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<APIClient> api;
     std::unique_ptr<Pipeline> pipeline;
+    std::unique_ptr<RulesService> rules;
     std::unique_ptr<Uploader> uploader;
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<UpdateChecker> updates;
@@ -137,10 +139,11 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     // Known here and pushed on every change (sign-in, sign-out, a word from
     // daxoctl), so that the tick never asks the Secret Service.
     p.pipeline = std::make_unique<Pipeline>(
-        *p.store, *p.api, *p.settings, [this] { return m_signedIn; },
+        *p.store, *p.settings, [this] { return m_signedIn; },
         options.platform ? std::move(*options.platform) : PipelinePlatform::desktop(scheduler), clock, scheduler);
+    p.rules = std::make_unique<RulesService>(*p.store, *p.api, *p.pipeline);
     p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
-    p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.keychain, scheduler, clock);
+    p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.rules, *p.keychain, scheduler, clock);
     p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler, nullptr, clock, p.settings.get());
 
     m_needsOnboarding = !(p.settings->onboardingComplete() && m_signedIn);
@@ -148,8 +151,9 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
 
     connect(p.pipeline.get(), &Pipeline::sleepFlushRequested, this,
             [this] { flushForSleep(m_parts->uploader.get()); });
-    for (QObject* source : std::initializer_list<QObject*>{p.pipeline.get(), p.uploader.get(), p.sync.get(),
-                                                           p.settings.get(), p.updates.get(), &p.pipeline->browsers()})
+    for (QObject* source : std::initializer_list<QObject*>{p.pipeline.get(), p.rules.get(), p.uploader.get(),
+                                                           p.sync.get(), p.settings.get(), p.updates.get(),
+                                                           &p.pipeline->browsers()})
         forwardChanges(source);
 
     m_writerLockRetry = scheduler.createTimer();
@@ -172,6 +176,7 @@ Keychain& AppState::keychain() const { return *m_parts->keychain; }
 Store& AppState::store() const { return *m_parts->store; }
 APIClient& AppState::api() const { return *m_parts->api; }
 Pipeline& AppState::pipeline() const { return *m_parts->pipeline; }
+RulesService& AppState::rules() const { return *m_parts->rules; }
 Uploader& AppState::uploader() const { return *m_parts->uploader; }
 SyncService& AppState::sync() const { return *m_parts->sync; }
 UpdateChecker& AppState::updates() const { return *m_parts->updates; }
@@ -359,6 +364,7 @@ void AppState::deleteAllLocalData()
 {
     pipeline().deleteAllLocalData();
     sync().clear();
+    rules().forget();
     keychain().clearAll();
     settings().resetAll();
     signOut();

@@ -20,6 +20,7 @@ namespace daxo {
 
 class APIClient;
 class Pipeline;
+class RulesService;
 class Scheduler;
 class SettingsModel;
 class Store;
@@ -80,6 +81,7 @@ public:
     Store& store() const;
     APIClient& api() const;
     Pipeline& pipeline() const;
+    RulesService& rules() const;
     Uploader& uploader() const;
     SyncService& sync() const;
     UpdateChecker& updates() const;

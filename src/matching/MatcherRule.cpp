@@ -142,4 +142,14 @@ std::optional<QList<MatcherRule>> matcherRulesFromJson(const QJsonValue& value)
     return rules;
 }
 
+bool sameEvidence(const MatcherRule& a, const MatcherRule& b)
+{
+    return a.kind == b.kind && a.pattern.compare(b.pattern, Qt::CaseInsensitive) == 0;
+}
+
+bool sameEffect(const MatcherRule& a, const MatcherRule& b)
+{
+    return sameEvidence(a, b) && a.folderUuid == b.folderUuid;
+}
+
 } // namespace daxo

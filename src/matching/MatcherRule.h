@@ -40,6 +40,12 @@ int matcherRuleKindRank(MatcherRule::Kind kind);
 // Every kind, in declaration order.
 QList<MatcherRule::Kind> allMatcherRuleKinds();
 
+// Rules for the same evidence, letter case aside: one replaces the other.
+bool sameEvidence(const MatcherRule& a, const MatcherRule& b);
+// Rules that settle the same evidence the same way (the same project, or
+// both ignoring it), whoever made them.
+bool sameEffect(const MatcherRule& a, const MatcherRule& b);
+
 // "folderUuid" and "updatedAt" are omitted when absent.
 QJsonObject toJson(const MatcherRule& rule);
 // "uuid", "kind", "pattern", "source" and "hitCount" are required;

@@ -2,27 +2,21 @@
 
 #include "pipeline/DailyHours.h"
 
-#include "backend/APIClient.h"
 #include "common/Uuid.h"
 #include "pipeline/Format.h"
 #include "pipeline/OpenSession.h"
+#include "pipeline/Processing.h"
 #include "sessions/BlockBuilder.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
-#include <QPointer>
 #include <algorithm>
-#include <stdexcept>
-
 
 namespace daxo {
-
 
 namespace {
 
 const QString vocabularyKey = QStringLiteral("vocabulary");
-const QString rulesKey = QStringLiteral("rules");
-const QString assignSource = QStringLiteral("assign");
 
 // Every closed session, however short: the minimum applies to runs of work,
 // after matching.
@@ -33,25 +27,12 @@ SessionBuilder::Config builderConfig()
     return config;
 }
 
-// A cached value, or absent when it cannot be read.
-template<typename T, typename Decode>
-std::optional<T> cached(Store& store, const QString& key, Decode decode)
-{
-    try {
-        if (const auto value = store.value(key))
-            return decode(*value);
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::function<bool()> isSignedIn,
+Pipeline::Pipeline(Store& store, SettingsModel& settings, std::function<bool()> isSignedIn,
                    PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_store(store)
-    , m_api(api)
     , m_settings(settings)
     , m_isSignedIn(std::move(isSignedIn))
     , m_clock(clock)
@@ -64,8 +45,7 @@ Pipeline::Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::f
     , m_runs(Runs::Config{minimumRunSeconds, builderConfig().maxSampleGap})
 {
     m_accessibilityGranted = m_accessibility->isGranted();
-    m_matcher = Matcher(cached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()),
-                        cached<QList<MatcherRule>>(store, rulesKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()),
+    m_matcher = Matcher(readCached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()), {},
                         platform.homeDirectory);
 
     // The sampler calls these on the main thread, in tick order.
@@ -169,13 +149,18 @@ void Pipeline::update(const Vocabulary& vocabulary)
     refresh();
 }
 
-void Pipeline::update(const QList<MatcherRule>& rules)
+void Pipeline::setRules(const QList<MatcherRule>& rules)
 {
     setMatcher(Matcher(m_matcher.vocabulary(), rules, m_matcher.homeDirectory()));
-    try {
-        m_store.setValue(toJson(rules), rulesKey);
-    } catch (const std::exception&) {
-    }
+}
+
+void Pipeline::update(const QList<MatcherRule>& rules)
+{
+    const bool lost = processing::lostRule(m_matcher.rules(), rules);
+    setRules(rules);
+    // What a deleted or changed rule settled is not left settled by it.
+    if (lost)
+        rematchSettled();
     rematchUnattributed();
 }
 
@@ -519,51 +504,36 @@ void Pipeline::rematchWaiting()
     settle(m_runs.restart(last, parts), parts);
 }
 
+void Pipeline::rematchSettled()
+{
+    const QDateTime since = addSeconds(m_clock.now(), -keepSeconds);
+    processing::SettledRematch plan;
+    try {
+        // Only settled work of the account shown: waiting parts are matched
+        // again with their runs.
+        QList<Session> sessions = m_store.sessions(since);
+        sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
+        plan = processing::planSettledRematch(
+            sessions, m_store.blocksMeeting(m_account, since, m_clock.now()), m_matcher);
+        m_store.replaceBlocks(plan.removedBlockIds, plan.blocks, plan.sessions);
+    } catch (const std::exception& e) {
+        fail(e);
+        return;
+    }
+    for (Session& session : plan.toFold) {
+        try {
+            const processing::FoldPlan folded = fold(session);
+            m_store.update(session, folded.changed, folded.relinked);
+        } catch (const std::exception& e) {
+            fail(e);
+            return;
+        }
+    }
+}
+
 std::pair<MatcherRule::Kind, QString> Pipeline::rule(const MatchInput& input)
 {
     return summary::ruleFor(input);
-}
-
-QCoro::Task<MatcherRule> Pipeline::assign(UnattributedGroup group, std::optional<QString> folderUuid)
-{
-    // Plain locals only across the await: g++ 12 mishandles structured
-    // bindings and braced temporaries in coroutine frames.
-    const std::pair<MatcherRule::Kind, QString> made = rule(group.sample);
-    wire::RuleIn request;
-    request.kind = made.first;
-    request.pattern = made.second;
-    request.folderUuid = folderUuid;
-    request.source = assignSource;
-    std::optional<MatcherRule> created;
-    QString failure;
-    const QPointer<Pipeline> self(this);
-    try {
-        created = co_await m_api.createRule(request);
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!self)
-        throw std::runtime_error("the pipeline closed while the rule was being created");
-    MatcherRule installed;
-    if (created) {
-        installed = *created;
-    } else {
-        installed.uuid = newUuidText();
-        installed.kind = made.first;
-        installed.pattern = made.second;
-        installed.folderUuid = folderUuid;
-        installed.source = assignSource;
-    }
-    // The rules are read again here: those that arrived meanwhile stay.
-    QList<MatcherRule> rules;
-    for (const MatcherRule& r : m_matcher.rules())
-        if (r.kind != installed.kind || r.pattern != installed.pattern)
-            rules.append(r);
-    rules.append(installed);
-    update(rules);
-    if (!created)
-        setLastError(tr("Saved locally; will sync when online (%1)").arg(failure));
-    co_return installed;
 }
 
 void Pipeline::setMatcher(Matcher matcher)

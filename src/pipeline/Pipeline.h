@@ -12,7 +12,6 @@
 #include "pipeline/Summary.h"
 #include "sessions/SessionBuilder.h"
 
-#include <QCoroTask>
 #include <QObject>
 #include <deque>
 #include <functional>
@@ -21,7 +20,6 @@
 
 namespace daxo {
 
-class APIClient;
 class SettingsModel;
 class Store;
 
@@ -56,7 +54,7 @@ public:
 
     // `isSignedIn`: whether the credential store holds a refresh token (asked
     // on the main thread before every tick). Nothing starts until start().
-    Pipeline(Store& store, APIClient& api, SettingsModel& settings, std::function<bool()> isSignedIn,
+    Pipeline(Store& store, SettingsModel& settings, std::function<bool()> isSignedIn,
              PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
     ~Pipeline() override;
 
@@ -92,7 +90,11 @@ public:
     // rules; sampling goes on.
     void deleteAllLocalData();
     void update(const Vocabulary& vocabulary);
-    // Matches the recent unmatched sessions again with the new rules.
+    // Matches with these rules from now on; nothing is matched again.
+    void setRules(const QList<MatcherRule>& rules);
+    // Matches with these rules and matches the recent unmatched sessions
+    // again with them; when a rule went, or now settles its work otherwise,
+    // also the recent sessions that rules settled (see rematchSettled).
     void update(const QList<MatcherRule>& rules);
     // Work from now on is the account of this e-mail address, and only its
     // work is shown. The open session ends as the previous account's; that
@@ -116,13 +118,13 @@ public:
     // as the summary counts them (the running session included). Absent when
     // the database cannot be read; lastError says why.
     std::optional<QList<DayHours>> hoursByDay(int count);
+    // Matches the sessions of the last 14 days that rules settled (ignored,
+    // or matched by a rule) again. Blocks that lose sessions are rebuilt from
+    // the rest; uploaded blocks keep theirs, as the ledger has their hours.
+    void rematchSettled();
 
-    // The rule assign would make for this evidence.
+    // The rule that assigning work with this evidence makes.
     static std::pair<MatcherRule::Kind, QString> rule(const MatchInput& input);
-    // Settles an unmatched group with a rule for a project (absent: ignore
-    // such work). The rule goes to the service; when that fails it is kept
-    // locally and lastError says so. Never throws; gives the rule installed.
-    QCoro::Task<MatcherRule> assign(UnattributedGroup group, std::optional<QString> folderUuid);
 
 Q_SIGNALS:
     void matcherChanged();
@@ -184,7 +186,6 @@ private:
     void publish(T& field, T value, void (Pipeline::*signal)());
 
     Store& m_store;
-    APIClient& m_api;
     SettingsModel& m_settings;
     std::function<bool()> m_isSignedIn;
     const Clock& m_clock;

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace daxo::processing {
@@ -36,6 +37,74 @@ FoldPlan planFold(const Session& session, const QList<ActivityBlock>& around,
     for (ActivityBlock& block : folded.blocks)
         if (std::find(around.begin(), around.end(), block) == around.end())
             plan.changed.append(std::move(block));
+    return plan;
+}
+
+bool lostRule(const QList<MatcherRule>& before, const QList<MatcherRule>& after)
+{
+    return std::any_of(before.begin(), before.end(), [&](const MatcherRule& old) {
+        return std::none_of(after.begin(), after.end(), [&](const MatcherRule& r) { return sameEffect(r, old); });
+    });
+}
+
+namespace {
+
+bool settledByRule(const Session& s)
+{
+    return s.ignored || s.basis == MatchBasis::Rule;
+}
+
+bool sameMatch(const Session& a, const Session& b)
+{
+    return a.folderUuid == b.folderUuid && a.confidence == b.confidence && a.matchedTerms == b.matchedTerms
+           && a.documentBasename == b.documentBasename && a.basis == b.basis && a.ignored == b.ignored;
+}
+
+} // namespace
+
+SettledRematch planSettledRematch(const QList<Session>& sessions, const QList<ActivityBlock>& blocks,
+                                  const Matcher& matcher)
+{
+    QSet<QString> uploaded;
+    for (const ActivityBlock& b : blocks)
+        if (b.uploadedAt)
+            uploaded.insert(b.clientBlockId);
+
+    SettledRematch plan;
+    QSet<QString> changed;
+    for (const Session& session : sessions) {
+        if (!settledByRule(session) || (session.blockId && uploaded.contains(*session.blockId)))
+            continue;
+        Session matched = session;
+        apply(matcher.match(matchInput(matched)), matched);
+        if (sameMatch(matched, session))
+            continue;
+        changed.insert(session.id);
+        if (session.blockId && !plan.removedBlockIds.contains(*session.blockId))
+            plan.removedBlockIds.append(*session.blockId);
+        matched.blockId.reset();
+        if (matched.folderUuid) {
+            plan.toFold.append(matched);
+            Session waiting = matched;
+            apply(MatchOutcome::unattributed(), waiting);
+            plan.sessions.append(waiting);
+        } else {
+            plan.sessions.append(matched);
+        }
+    }
+    for (const QString& blockId : std::as_const(plan.removedBlockIds)) {
+        QList<ActivityBlock> rebuilt;
+        for (const Session& session : sessions) {
+            if (session.blockId != blockId || changed.contains(session.id))
+                continue;
+            BlockBuilder::FoldResult folded = BlockBuilder::fold(session, rebuilt);
+            rebuilt = std::move(folded.blocks);
+            Session kept = session;
+            kept.blockId = folded.blockId;
+            plan.sessions.append(kept);
+        }
+        plan.blocks.append(rebuilt);
+    }
     return plan;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <utility>
 
 // How a closed session becomes a matched, stored, folded one: pure steps.
@@ -35,5 +36,25 @@ std::pair<QDateTime, QDateTime> foldWindow(const Session& session);
 // blocks that differ from all of `around` are to be written.
 FoldPlan planFold(const Session& session, const QList<ActivityBlock>& around,
                   const BlockBuilder::SessionsOfBlock& sessionsOf = {});
+
+// Whether a rule of `before` no longer settles its evidence the same way in
+// `after`: what it settled must then be matched again.
+bool lostRule(const QList<MatcherRule>& before, const QList<MatcherRule>& after);
+
+// What matching the rule-settled sessions again (ignored, or matched by a
+// rule) changes. A block that loses sessions is rebuilt from those it keeps;
+// blocks already uploaded keep theirs, since the ledger holds their hours.
+struct SettledRematch {
+    QStringList removedBlockIds;
+    QList<ActivityBlock> blocks;     // rebuilt in their place
+    // To write with them: the sessions of rebuilt blocks, and the changed
+    // ones, those now matched written unattributed until folded.
+    QList<Session> sessions;
+    QList<Session> toFold;           // changed sessions now matched, to fold afterwards
+};
+
+// `sessions` earliest first; `blocks` every block they may belong to.
+SettledRematch planSettledRematch(const QList<Session>& sessions, const QList<ActivityBlock>& blocks,
+                                  const Matcher& matcher);
 
 } // namespace daxo::processing

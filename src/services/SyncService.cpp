@@ -3,6 +3,7 @@
 #include "pipeline/Pipeline.h"
 #include "services/Backoff.h"
 #include "services/Published.h"
+#include "services/RulesService.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -10,16 +11,16 @@
 
 namespace daxo {
 
-SyncService::SyncService(APIClient& api, Pipeline& pipeline, Keychain& keychain, Scheduler& scheduler,
-                         const Clock& clock, QObject* parent)
+SyncService::SyncService(APIClient& api, Pipeline& pipeline, RulesService& rules, Keychain& keychain,
+                         Scheduler& scheduler, const Clock& clock, QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_pipeline(pipeline)
+    , m_rules(rules)
     , m_keychain(keychain)
     , m_scheduler(scheduler)
     , m_clock(clock)
     , m_retry(scheduler.createTimer())
-    , m_rules(pipeline.matcher().rules())
     , m_projects(pipeline.matcher().vocabulary().projects)
     , m_lastSyncAt(pipeline.matcher().vocabulary().syncedAt)
 {
@@ -49,10 +50,8 @@ void SyncService::stop()
 void SyncService::clear()
 {
     ++m_vocabularyFetches;
-    ++m_rulesFetches;
     m_failures = 0;
     m_retry->stop();
-    publish(this, m_rules, QList<MatcherRule>(), &SyncService::rulesChanged);
     publish(this, m_projects, QList<VocabProject>(), &SyncService::projectsChanged);
     publish(this, m_lastSyncAt, std::optional<QDateTime>(), &SyncService::lastSyncAtChanged);
     setLastError(std::nullopt);
@@ -78,7 +77,7 @@ QCoro::Task<> SyncService::syncAll()
             co_return;
         m_pipeline.update(vocabulary);
         publish(this, m_projects, vocabulary.projects, &SyncService::projectsChanged);
-        co_await syncRules();
+        co_await m_rules.sync();
     } catch (const APIError& e) {
         failure = e.text();
         retryAfter = e.retryAfter();
@@ -98,36 +97,6 @@ QCoro::Task<> SyncService::syncAll()
     m_retry->stop();
     publish(this, m_lastSyncAt, std::optional<QDateTime>(m_clock.now()), &SyncService::lastSyncAtChanged);
     setLastError(std::nullopt);
-}
-
-QCoro::Task<> SyncService::syncRules()
-{
-    const QPointer<SyncService> self(this);
-    const quint64 fetch = ++m_rulesFetches;
-    const QList<MatcherRule> rules = co_await m_api.fetchRules();
-    // Answers can arrive out of order; one overtaken by a newer fetch would
-    // bring back, say, a rule deleted in between.
-    if (!self || fetch != m_rulesFetches)
-        co_return;
-    publish(this, m_rules, rules, &SyncService::rulesChanged);
-    m_pipeline.update(rules);
-}
-
-QCoro::Task<> SyncService::deleteRule(MatcherRule rule)
-{
-    const QPointer<SyncService> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await m_api.deleteRule(rule.uuid);
-        if (self)
-            co_await syncRules();
-    } catch (const APIError& e) {
-        failure = e.text();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (self && failure)
-        setLastError(failure);
 }
 
 void SyncService::fail(const QString& text, std::optional<double> retryAfter)

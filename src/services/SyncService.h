@@ -4,7 +4,6 @@
 #include "backend/Keychain.h"
 #include "common/Clock.h"
 #include "common/Scheduler.h"
-#include "matching/MatcherRule.h"
 #include "matching/Vocabulary.h"
 
 #include <QCoroTask>
@@ -17,16 +16,17 @@
 namespace daxo {
 
 class Pipeline;
+class RulesService;
 
 // Keeps the matching data current: hourly, after sign-in and on demand it
-// fetches the projects, contacts, companies and rules and hands them to the
-// pipeline, which caches them and matches with them. A failed sync is retried
-// after 120 seconds, doubling to 1800, or after the longer wait the service
-// asked for; there is at most one retry waiting.
+// fetches the projects, contacts and companies and hands them to the
+// pipeline, which caches them and matches with them, and has the rules
+// service send and fetch the rules. A failed sync is retried after 120
+// seconds, doubling to 1800, or after the longer wait the service asked for;
+// there is at most one retry waiting.
 // Main thread only.
 class SyncService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<daxo::MatcherRule> rules READ rules NOTIFY rulesChanged)
     Q_PROPERTY(QList<daxo::VocabProject> projects READ projects NOTIFY projectsChanged)
     Q_PROPERTY(std::optional<QDateTime> lastSyncAt READ lastSyncAt NOTIFY lastSyncAtChanged)
     Q_PROPERTY(std::optional<QString> lastError READ lastError NOTIFY lastErrorChanged)
@@ -34,8 +34,8 @@ class SyncService : public QObject {
 public:
     static constexpr double timerPeriod = 3600;
 
-    // Starts from the pipeline's current (cached) vocabulary and rules.
-    SyncService(APIClient& api, Pipeline& pipeline, Keychain& keychain, Scheduler& scheduler,
+    // Starts from the pipeline's current (cached) vocabulary.
+    SyncService(APIClient& api, Pipeline& pipeline, RulesService& rules, Keychain& keychain, Scheduler& scheduler,
                 const Clock& clock = SystemClock::instance(), QObject* parent = nullptr);
     ~SyncService() override;
 
@@ -49,13 +49,7 @@ public:
 
     // Never fails: errors go to lastError and schedule the retry.
     QCoro::Task<> syncAll();
-    // Fetches the rules and installs them; fails with the client's error.
-    QCoro::Task<> syncRules();
-    // Deletes the rule on the service, then reloads the rules. Never fails;
-    // errors go to lastError and nothing is retried.
-    QCoro::Task<> deleteRule(MatcherRule rule);
 
-    QList<MatcherRule> rules() const { return m_rules; }
     QList<VocabProject> projects() const { return m_projects; }
     // Time of the last complete sync.
     std::optional<QDateTime> lastSyncAt() const { return m_lastSyncAt; }
@@ -68,7 +62,6 @@ public:
     bool isSyncing() const { return m_running > 0; }
 
 Q_SIGNALS:
-    void rulesChanged(const QList<daxo::MatcherRule>& rules);
     void projectsChanged(const QList<daxo::VocabProject>& projects);
     void lastSyncAtChanged(const std::optional<QDateTime>& lastSyncAt);
     void lastErrorChanged(const std::optional<QString>& lastError);
@@ -80,12 +73,12 @@ private:
 
     APIClient& m_api;
     Pipeline& m_pipeline;
+    RulesService& m_rules;
     Keychain& m_keychain;
     Scheduler& m_scheduler;
     const Clock& m_clock;
     std::unique_ptr<Timer> m_timer;
     std::unique_ptr<Timer> m_retry;
-    QList<MatcherRule> m_rules;
     QList<VocabProject> m_projects;
     std::optional<QDateTime> m_lastSyncAt;
     std::optional<QString> m_lastError;
@@ -93,7 +86,6 @@ private:
     int m_running = 0;
     // Fetches started so far: only the answer of the newest one is installed.
     quint64 m_vocabularyFetches = 0;
-    quint64 m_rulesFetches = 0;
 };
 
 } // namespace daxo

@@ -347,6 +347,25 @@ void Store::dropWaitingSessions(const QStringList& ids)
     });
 }
 
+void Store::replaceBlocks(const QStringList& removedIds, const QList<ActivityBlock>& blocks,
+                          const QList<Session>& sessions)
+{
+    write([&](sqlite::Connection& db) {
+        auto remove = db.prepare(QStringLiteral("DELETE FROM blocks WHERE clientBlockId = ?"));
+        for (const QString& id : removedIds) {
+            remove.bind(1, id);
+            remove.run();
+            remove.reset();
+        }
+        upsertBlocks(db, blocks);
+        for (const Session& session : sessions) {
+            auto st = db.prepare(updateSessionSql);
+            bindNamed(st, sessionColumns, cellValues(SessionRow::from(session)));
+            st.run();
+        }
+    });
+}
+
 QList<Session> Store::unattributedSessions(const Account& account, const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) {

@@ -89,6 +89,11 @@ public:
     // Inserts the session or rewrites its stored row, with what it changed,
     // in one transaction.
     void save(const Session& session, const QList<ActivityBlock>& blocks, const QList<Session>& relinked = {});
+    // Blocks rebuilt from the sessions that stay in them: the removed blocks
+    // are deleted, the new ones written and the sessions rewritten, in one
+    // transaction.
+    void replaceBlocks(const QStringList& removedIds, const QList<ActivityBlock>& blocks,
+                       const QList<Session>& sessions);
     // Deletes sessions that wait for their run; settled sessions stay.
     void dropWaitingSessions(const QStringList& ids);
     // The account's unattributed, not ignored, settled sessions from since
@@ -163,5 +168,18 @@ private:
     std::unique_ptr<sqlite::Connection> m_db;
     bool m_inTransaction = false;
 };
+
+// A cached value decoded by `decode`, or absent when it is missing or cannot
+// be read: a cache that fails is as good as an empty one.
+template<typename T, typename Decode>
+std::optional<T> readCached(Store& store, const QString& key, Decode decode)
+{
+    try {
+        if (const auto value = store.value(key))
+            return decode(*value);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 } // namespace daxo

@@ -6,6 +6,7 @@
 #include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/UpdateChecker.h"
 #include "services/Uploader.h"
@@ -215,7 +216,7 @@ void Shell::openAssignSheet(const QString& groupKey)
 QCoro::Task<> Shell::runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder)
 {
     try {
-        co_await m_state.pipeline().assign(std::move(group), std::move(folder));
+        co_await m_state.rules().assign(std::move(group), std::move(folder));
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "assign failed:" << error.what();
     }

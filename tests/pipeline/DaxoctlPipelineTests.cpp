@@ -306,7 +306,8 @@ TEST_F(DaxoctlPipeline, AssignSendsTheRuleToTheServiceAndFallsBackWhenItStops)
         daxoctl(QStringList{"assign", "Firefox|weather.example", "--project", "F-SMITH", "--now", at(3600)} + dbArgs());
     EXPECT_EQ(online.exitCode, 0) << online.err.toStdString();
     EXPECT_TRUE(online.err.isEmpty()) << online.err.toStdString();
-    EXPECT_EQ(service.requestCount("/ledger/matcher-rules/"), 1);
+    // The service's list is read first, so that a rule it holds is not made twice.
+    EXPECT_EQ(service.requestCount("/ledger/matcher-rules/"), 2);
     EXPECT_EQ(parse(online.lines().value(0))["folderUuid"].toString(), QStringLiteral("F-SMITH"));
     const test::DaxoctlRun sync = daxoctl(QStringList{"sync"} + dbArgs());
     EXPECT_TRUE(sync.out.contains(QStringLiteral("rules 2"))) << sync.out.toStdString();

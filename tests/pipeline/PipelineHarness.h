@@ -1,11 +1,7 @@
 #pragma once
 
 // A pipeline over a real database file in a temporary directory, with a
-// manual clock and timers, an inert desktop and a service that cannot be
-// reached (daxo.invalid) unless a test gives another.
-#include "backend/APIClient.h"
-#include "backend/Keychain.h"
-#include "backend/WaitFor.h"
+// manual clock and timers and an inert desktop.
 #include "pipeline/Pipeline.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
@@ -21,9 +17,7 @@ inline const QString hartley = QStringLiteral("F-HARTLEY");
 class PipelineHarness {
 public:
     // The database lives in the temporary directory unless `databasePath` says where.
-    explicit PipelineHarness(ServiceConfig service = {QStringLiteral("https://daxo.invalid"),
-                                                      QStringLiteral("https://daxo.invalid"), std::nullopt},
-                             std::optional<QString> databasePath = std::nullopt);
+    explicit PipelineHarness(std::optional<QString> databasePath = std::nullopt);
 
     // Samples of one window every 5 s for `seconds`, each followed by its
     // status, as the sampler's ticks deliver them; the clock moves on.
@@ -37,8 +31,6 @@ public:
     ManualScheduler scheduler{&clock};
     std::unique_ptr<Store> store;
     std::unique_ptr<SettingsModel> settings;
-    Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
-    std::unique_ptr<APIClient> api;
     std::shared_ptr<ManualSystemEvents> events = std::make_shared<ManualSystemEvents>();
     std::shared_ptr<StaticAccessibilitySupport> access = std::make_shared<StaticAccessibilitySupport>();
     std::unique_ptr<Pipeline> pipeline;
@@ -63,18 +55,17 @@ inline QList<MatcherRule> studioRules()
              QStringLiteral("review"), 0, std::nullopt}};
 }
 
-inline PipelineHarness::PipelineHarness(ServiceConfig service, std::optional<QString> databasePath)
+inline PipelineHarness::PipelineHarness(std::optional<QString> databasePath)
     // A Monday, 09:00 in the local time zone.
     : clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::LocalTime).toUTC())
 {
     store = std::make_unique<Store>(databasePath.value_or(dir.filePath(QStringLiteral("activity.sqlite"))), clock);
     settings = std::make_unique<SettingsModel>(dir.filePath(QStringLiteral("settings.ini")),
                                                LoginItem(dir.filePath(QStringLiteral("autostart.desktop"))), clock);
-    api = std::make_unique<APIClient>(std::move(service), keychain, APIClient::Options{std::chrono::seconds(10), &clock});
     PipelinePlatform platform = PipelinePlatform::inert();
     platform.events = events;
     platform.accessibility = access;
-    pipeline = std::make_unique<Pipeline>(*store, *api, *settings, [] { return true; }, std::move(platform), clock,
+    pipeline = std::make_unique<Pipeline>(*store, *settings, [] { return true; }, std::move(platform), clock,
                                           scheduler);
 }
 

@@ -187,37 +187,98 @@ TEST_F(PipelineTest, UnsavedSessionsAreBoundedOldestDroppedFirst)
     EXPECT_EQ(sessions.first().title, QStringLiteral("Page 2"));
 }
 
-TEST_F(PipelineTest, NewRulesMatchEarlierSessionsAndAssignOfflineInstallsALocalRule)
+TEST_F(PipelineTest, NewRulesMatchEarlierUnmatchedSessions)
 {
     work(firefox, QStringLiteral("Site survey"), std::nullopt, QStringLiteral("https://survey.example/elm"));
     p().handle(SamplerStatus::appNotTracked(QStringLiteral("Terminal")));
     work(QStringLiteral("Gimp"), QStringLiteral("photo.png"), QStringLiteral("/x/photo.png"));
     p().handle(SamplerStatus::appNotTracked(QStringLiteral("Terminal")));
     ASSERT_EQ(p().unattributed().size(), 2);
-    const UnattributedGroup survey = p().unattributed().first();
-    ASSERT_EQ(survey.key, QStringLiteral("Firefox|survey.example"));
 
-    const MatcherRule rule = waitForTask(p().assign(survey, hartley));
-    EXPECT_EQ(rule.kind, MatcherRule::Kind::Domain);
-    EXPECT_EQ(rule.pattern, QStringLiteral("survey.example"));
-    EXPECT_EQ(rule.source, QStringLiteral("assign"));
-    ASSERT_TRUE(p().lastError());
-    EXPECT_TRUE(p().lastError()->startsWith(QStringLiteral("Saved locally; will sync when online (")));
-    EXPECT_EQ(p().unattributed().size(), 1);
+    QList<MatcherRule> rules = studioRules();
+    rules.append({QStringLiteral("R-SURVEY"), MatcherRule::Kind::Domain, QStringLiteral("survey.example"), hartley,
+                  QStringLiteral("assign"), 0, std::nullopt});
+    rules.append({QStringLiteral("R-PHOTO"), MatcherRule::Kind::Document, QStringLiteral("photo.png"), std::nullopt,
+                  QStringLiteral("assign"), 0, std::nullopt});
+    p().update(rules);
+    EXPECT_EQ(p().matcher().rules(), rules);
+    EXPECT_TRUE(p().unattributed().isEmpty());
     EXPECT_EQ(p().todayByProject().size(), 1);
     EXPECT_EQ(store->counts().blocks, 1);
+    const QList<Session> sessions = store->sessions(QDateTime::fromSecsSinceEpoch(0));
+    EXPECT_EQ(sessions.first().folderUuid, hartley);
+    EXPECT_TRUE(sessions.last().ignored);
+}
 
-    // Again for the same site: replaced, not added; and ignoring works too.
-    waitForTask(p().assign(survey, std::nullopt));
-    const auto same = std::count_if(p().matcher().rules().begin(), p().matcher().rules().end(),
-                                    [](const MatcherRule& r) { return r.pattern == QStringLiteral("survey.example"); });
-    EXPECT_EQ(same, 1);
-    waitForTask(p().assign(p().unattributed().first(), std::nullopt));
-    EXPECT_TRUE(p().unattributed().isEmpty());
-    EXPECT_TRUE(store->sessions(QDateTime::fromSecsSinceEpoch(0)).last().ignored);
-    // The rules outlive the process.
-    Pipeline again(*store, *api, *settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler);
-    EXPECT_EQ(again.matcher().rules(), p().matcher().rules());
+// 09:00 plan.odg (its rule), 09:05 a title naming the project, together one
+// block of 595 s; 09:10 news (ignored by its rule); 09:15 weather, unmatched.
+// Both rules go: plan.odg and news are unattributed again, and the block keeps
+// only the titled session, 09:05:00 to 09:09:55; once uploaded, it keeps both.
+TEST(PipelineRulesGone, WhatTheySettledIsMatchedAgainExceptHoursOnTheLedger)
+{
+    for (const bool uploaded : {false, true}) {
+        SCOPED_TRACE(uploaded ? "uploaded" : "not uploaded");
+        PipelineHarness h;
+        Pipeline& p = *h.pipeline;
+        p.update(studioVocabulary());
+        p.update(studioRules());
+        h.work(draw, QStringLiteral("plan.odg - LibreOffice Draw"), QStringLiteral("/home/ann/misc/plan.odg"));
+        h.work(draw, QStringLiteral("Hartley Residence sections"));
+        h.work(firefox, QStringLiteral("News"), std::nullopt, QStringLiteral("https://news.example/a"));
+        h.work(firefox, QStringLiteral("Weather"), std::nullopt, QStringLiteral("https://weather.example/"));
+        p.handle(SamplerStatus::appNotTracked(QStringLiteral("Terminal")));
+        ASSERT_EQ(p.todayByProject().value(0).seconds, 595);
+        ASSERT_EQ(p.todayUnattributedSeconds(), 300);
+        const QString block = h.store->blocks(QDateTime::fromSecsSinceEpoch(0)).value(0).clientBlockId;
+        if (uploaded)
+            h.store->markUploaded({block}, h.clock.now());
+
+        p.update(QList<MatcherRule>{});
+        const QList<ActivityBlock> blocks = h.store->blocks(QDateTime::fromSecsSinceEpoch(0));
+        ASSERT_EQ(blocks.size(), 1);
+        const QList<Session> sessions = h.store->sessions(QDateTime::fromSecsSinceEpoch(0));
+        ASSERT_EQ(sessions.size(), 4);
+        EXPECT_FALSE(sessions[2].ignored);
+        if (uploaded) {
+            EXPECT_EQ(blocks[0].clientBlockId, block);
+            EXPECT_EQ(p.todayByProject().value(0).seconds, 595);
+            EXPECT_EQ(sessions[0].blockId, block);
+            EXPECT_EQ(p.todayUnattributedSeconds(), 300 + 295);
+        } else {
+            EXPECT_NE(blocks[0].clientBlockId, block);
+            EXPECT_EQ(p.todayByProject().value(0).seconds, 295);
+            EXPECT_EQ(sessions[1].blockId, blocks[0].clientBlockId);
+            EXPECT_FALSE(sessions[0].folderUuid || sessions[0].blockId || sessions[0].basis);
+            EXPECT_EQ(p.todayUnattributedSeconds(), 300 + 295 + 295);
+        }
+    }
+}
+
+TEST(PipelineRulesGone, ARuleThatNowNamesAnotherProjectMovesItsWork)
+{
+    PipelineHarness h;
+    Pipeline& p = *h.pipeline;
+    Vocabulary vocabulary = studioVocabulary();
+    vocabulary.projects.append({QStringLiteral("F-OAK"), QStringLiteral("Oak Barn"), std::nullopt});
+    vocabulary.rebuild();
+    p.update(vocabulary);
+    p.update(studioRules());
+    h.work(draw, QStringLiteral("plan.odg - LibreOffice Draw"), QStringLiteral("/home/ann/misc/plan.odg"));
+    p.handle(SamplerStatus::appNotTracked(QStringLiteral("Terminal")));
+
+    QList<MatcherRule> rules = studioRules();
+    rules[0].uuid = QStringLiteral("R-PLAN-2");
+    rules[0].folderUuid = QStringLiteral("F-OAK");
+    p.update(rules);
+    ASSERT_EQ(p.todayByProject().size(), 1);
+    EXPECT_EQ(p.todayByProject()[0].folderUuid, QStringLiteral("F-OAK"));
+    EXPECT_EQ(p.todayByProject()[0].seconds, 300);
+    EXPECT_EQ(h.store->counts(), (StoreCounts{1, 1}));
+    // The same rules under other identifiers change nothing.
+    const QList<Session> before = h.store->sessions(QDateTime::fromSecsSinceEpoch(0));
+    rules[0].uuid = QStringLiteral("R-PLAN-3");
+    p.update(rules);
+    EXPECT_EQ(h.store->sessions(QDateTime::fromSecsSinceEpoch(0)), before);
 }
 
 TEST_F(PipelineTest, StartPurgesRefreshesEveryMinuteAndStopClosesTheSession)

@@ -50,17 +50,11 @@ protected:
 
     void open()
     {
-        harness = std::make_unique<PipelineHarness>(
-            ServiceConfig{QStringLiteral("https://daxo.invalid"), QStringLiteral("https://daxo.invalid"), std::nullopt},
-            disk.file(QStringLiteral("activity.sqlite")));
+        harness = std::make_unique<PipelineHarness>(disk.file(QStringLiteral("activity.sqlite")));
+        // Handed over at every opening, as the rules' owner does at launch.
+        harness->pipeline->setRules(studioRules());
         if (harness->store->counts() == StoreCounts{})
-            setUpStudio();
-    }
-
-    void setUpStudio()
-    {
-        harness->pipeline->update(studioVocabulary());
-        harness->pipeline->update(studioRules());
+            harness->pipeline->update(studioVocabulary());
     }
 
     // A matched and an unmatched session, each closed by the next window.

@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include "backend/WaitFor.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
 
@@ -15,7 +16,8 @@ protected:
     void SetUp() override
     {
         signIn();
-        SyncService sync{api, pipeline, keychain, scheduler, clock};
+        RulesService rules{store, api, pipeline};
+        SyncService sync{api, pipeline, rules, keychain, scheduler, clock};
         waitForTask(sync.syncAll());
         ASSERT_FALSE(sync.lastError());
     }

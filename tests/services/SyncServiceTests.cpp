@@ -1,6 +1,7 @@
 #include "ServiceFixture.h"
 
 #include "backend/WaitFor.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 
 using namespace daxo;
@@ -25,7 +26,8 @@ protected:
         return ids;
     }
 
-    SyncService sync{api, pipeline, keychain, scheduler, clock};
+    RulesService rules{store, api, pipeline};
+    SyncService sync{api, pipeline, rules, keychain, scheduler, clock};
 };
 
 TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
@@ -36,7 +38,7 @@ TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
 
     syncAll();
     EXPECT_EQ(sync.projects().size(), 2);
-    EXPECT_EQ(ruleIds(sync.rules()), QStringList{QStringLiteral("R-SEED")});
+    EXPECT_EQ(ruleIds(rules.rules()), QStringList{QStringLiteral("R-SEED")});
     EXPECT_EQ(sync.lastSyncAt(), clock.now());
     EXPECT_FALSE(sync.lastError());
     EXPECT_EQ(ruleIds(pipeline.matcher().rules()), QStringList{QStringLiteral("R-SEED")});
@@ -45,10 +47,12 @@ TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
     EXPECT_EQ(store.sessions(QDateTime::fromSecsSinceEpoch(0)).value(0).folderUuid, QStringLiteral("F-HARBOR"));
 
     // A new service over the same database starts from the cache.
-    Pipeline reopened{store, api, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
-    SyncService later{api, reopened, keychain, scheduler, clock};
+    Pipeline reopened{store, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+    RulesService laterRules{store, api, reopened};
+    SyncService later{api, reopened, laterRules, keychain, scheduler, clock};
     EXPECT_EQ(later.projects(), sync.projects());
-    EXPECT_EQ(later.rules(), sync.rules());
+    EXPECT_EQ(laterRules.rules(), rules.rules());
+    EXPECT_EQ(reopened.matcher().rules(), rules.rules());
     EXPECT_EQ(later.lastSyncAt(), reopened.matcher().vocabulary().syncedAt);
     EXPECT_TRUE(later.lastSyncAt());
 }
@@ -59,7 +63,7 @@ TEST_F(SyncServiceTest, FailingRulesKeepTheNewProjectsAndRetryAfterTwoMinutes)
     syncAll();
     EXPECT_EQ(sync.projects().size(), 2) << "the vocabulary stays applied";
     EXPECT_EQ(pipeline.matcher().vocabulary().projects.size(), 2);
-    EXPECT_TRUE(sync.rules().isEmpty());
+    EXPECT_TRUE(rules.rules().isEmpty());
     EXPECT_FALSE(sync.lastSyncAt());
     EXPECT_EQ(sync.lastError(), QStringLiteral("HTTP 500: rules down"));
     EXPECT_EQ(sync.failures(), 1);
@@ -72,7 +76,7 @@ TEST_F(SyncServiceTest, FailingRulesKeepTheNewProjectsAndRetryAfterTwoMinutes)
     EXPECT_EQ(folderRequests(), before + 1);
     EXPECT_EQ(sync.failures(), 0);
     EXPECT_FALSE(sync.lastError());
-    EXPECT_EQ(ruleIds(sync.rules()), QStringList{QStringLiteral("R-SEED")});
+    EXPECT_EQ(ruleIds(rules.rules()), QStringList{QStringLiteral("R-SEED")});
 }
 
 TEST_F(SyncServiceTest, RetriesWaitLongerUpToHalfAnHourWithOneRetryAtATime)
@@ -130,42 +134,6 @@ TEST_F(SyncServiceTest, ABusyServiceIsRetriedWhenItAsksUpToAnHour)
         ASSERT_TRUE(test::waitUntil([&] { return sync.failures() == 0; }));
         EXPECT_EQ(folderRequests(), before + 1);
     }
-}
-
-TEST_F(SyncServiceTest, DeletingARuleReloadsTheRulesAndOfflineLeavesThemAsTheyWere)
-{
-    syncAll();
-    const MatcherRule seed = sync.rules().value(0);
-    ASSERT_EQ(seed.uuid, QStringLiteral("R-SEED"));
-
-    service().failNext(rulesPath + std::string("R-SEED"), 503, "offline");
-    waitForTask(sync.deleteRule(seed));
-    EXPECT_EQ(sync.lastError(), QStringLiteral("HTTP 503: offline"));
-    EXPECT_EQ(ruleIds(sync.rules()), QStringList{QStringLiteral("R-SEED")});
-    EXPECT_EQ(ruleIds(pipeline.matcher().rules()), QStringList{QStringLiteral("R-SEED")});
-    EXPECT_FALSE(sync.retryPending()) << "a deletion is never retried";
-    EXPECT_EQ(sync.failures(), 0);
-
-    const auto syncedAt = sync.lastSyncAt();
-    clock.advance(60);
-    waitForTask(sync.deleteRule(seed));
-    EXPECT_TRUE(sync.rules().isEmpty());
-    EXPECT_TRUE(pipeline.matcher().rules().isEmpty());
-    EXPECT_EQ(sync.lastSyncAt(), syncedAt);
-    EXPECT_EQ(sync.lastError(), QStringLiteral("HTTP 503: offline")) << "a deletion does not clear the error";
-}
-
-TEST_F(SyncServiceTest, AnOlderFetchAnsweringLastDoesNotUndoANewerOne)
-{
-    // The first fetch is answered late, with a list from before the seeded rule.
-    service().failNext(rulesPath, 200, "[]", 1, 500);
-    const long before = service().requestCount(rulesPath);
-    QCoro::Task<> older = sync.syncRules();
-    ASSERT_TRUE(test::waitUntil([&] { return service().requestCount(rulesPath) == before + 1; }));
-    waitForTask(sync.syncRules());
-    waitForTask(std::move(older));
-    EXPECT_EQ(ruleIds(sync.rules()), QStringList{QStringLiteral("R-SEED")});
-    EXPECT_EQ(ruleIds(pipeline.matcher().rules()), QStringList{QStringLiteral("R-SEED")});
 }
 
 TEST_F(SyncServiceTest, SignedOutNothingHappens)

@@ -6,6 +6,7 @@
 #include "backend/WaitFor.h"
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
 #include "storage/Store.h"
@@ -287,6 +288,33 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
     EXPECT_EQ(text(0, 1), QStringLiteral("harbor.example"));
     EXPECT_EQ(waitForTask(state->api().fetchRules()).size(), 1);
+}
+
+TEST_F(SettingsWindowTest, ARuleMadeOfflineShowsAtOnceMarkedNotYetSynced)
+{
+    launch();
+    signIn();
+    storeOneSession();
+    state->pipeline().refresh();
+    const UnattributedGroup figma = state->pipeline().unattributed().value(0);
+    SettingsWindow* window = openSettings();
+    window->setCurrentIndex(2);
+    auto* table = test::findNamed<RowTable>(window, QStringLiteral("Rules"));
+    ASSERT_NE(table, nullptr);
+    const auto text = [&](int row, int column) { return qobject_cast<QLabel*>(table->cell(row, column))->text(); };
+    ASSERT_EQ(table->rowCount(), 1);
+
+    service->failNext("/ledger/matcher-rules/", 503, "offline", 100);
+    waitForTask(state->rules().assign(figma, std::nullopt));
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ((QStringList{text(1, 0), text(1, 1), text(1, 2), text(1, 3)}),
+              (QStringList{"app", "figma", "Ignore", "Not yet synced"}));
+
+    service->clearFailures("/ledger/matcher-rules/");
+    waitForTask(state->sync().syncAll());
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(text(1, 3), QStringLiteral("assign"));
+    EXPECT_FALSE(state->rules().lastError());
 }
 
 TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)

@@ -1,6 +1,7 @@
 #include "ui/settings/RulesSettings.h"
 
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "ui/Formats.h"
 #include "ui/Widgets.h"
@@ -35,8 +36,13 @@ QString ruleProjectText(const MatcherRule& rule, const QHash<QString, QString>& 
     return namesByFolder.value(*rule.folderUuid, QStringLiteral("?"));
 }
 
-RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* parent)
-    : QWidget(parent), m_sync(sync), m_pipeline(pipeline)
+QString ruleSourceText(const MatcherRule& rule, bool pending)
+{
+    return pending ? RulesSettings::tr("Not yet synced") : rule.source;
+}
+
+RulesSettings::RulesSettings(RulesService& rules, SyncService& sync, Pipeline& pipeline, QWidget* parent)
+    : QWidget(parent), m_rules(rules), m_sync(sync), m_pipeline(pipeline)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
@@ -44,11 +50,14 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
     column->addWidget(textLabel(tr("Rules are what DAXO learned from your Assign choices and your "
                                    "reviews at /time. They match first, at full confidence."),
                                 TextStyle::caption, Tone::secondary, this));
+    column->addWidget(textLabel(tr("Deleting a rule matches the work of the last 14 days that it settled "
+                                   "again. Hours already sent stay on your ledger; correct them at /time."),
+                                TextStyle::caption, Tone::secondary, this));
     m_table = new RowTable(tr("Rules"),
                            {{tr("Kind"), 80},
                             {tr("Pattern"), 0, 3},
                             {tr("Project"), 0, 2},
-                            {tr("Source"), 50},
+                            {tr("Source"), 90},
                             {QString(), 60}},
                            this);
     column->addWidget(m_table, 1);
@@ -64,7 +73,8 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
     column->addLayout(row);
 
     connect(refreshButton, &QPushButton::clicked, this, &RulesSettings::syncRules);
-    connect(&m_sync, &SyncService::rulesChanged, this, &RulesSettings::refresh);
+    connect(&m_rules, &RulesService::rulesChanged, this, &RulesSettings::refresh);
+    connect(&m_rules, &RulesService::pendingChanged, this, &RulesSettings::refresh);
     connect(&m_sync, &SyncService::lastSyncAtChanged, this, &RulesSettings::refresh);
     connect(&m_pipeline, &Pipeline::matcherChanged, this, &RulesSettings::refresh);
     refresh();
@@ -73,33 +83,37 @@ RulesSettings::RulesSettings(SyncService& sync, Pipeline& pipeline, QWidget* par
 QCoro::Task<> RulesSettings::syncRules()
 {
     try {
-        co_await m_sync.syncRules();
+        co_await m_rules.sync();
     } catch (const std::exception&) {
-        // The sync service keeps its own error.
+        // The rules service keeps its own error.
     }
 }
 
 void RulesSettings::refresh()
 {
-    const QList<MatcherRule> rules = m_sync.rules();
+    const QList<MatcherRule> rules = m_rules.rules();
+    const QList<MatcherRule> pending = m_rules.pending();
     const QHash<QString, QString>& names = m_pipeline.matcher().vocabulary().namesByFolder;
-    if (rules != m_shownRules || names != m_shownNames)
-        showRules(rules, names);
+    if (rules != m_shownRules || pending != m_shownPending || names != m_shownNames)
+        showRules(rules, pending, names);
     const auto last = m_sync.lastSyncAt();
     showText(m_synced, last ? tr("Synced %1").arg(shortTime(*last)) : tr("Not synced yet"));
 }
 
-void RulesSettings::showRules(const QList<MatcherRule>& rules, const QHash<QString, QString>& names)
+void RulesSettings::showRules(const QList<MatcherRule>& rules, const QList<MatcherRule>& pending,
+                              const QHash<QString, QString>& names)
 {
     m_shownRules = rules;
+    m_shownPending = pending;
     m_shownNames = names;
     QList<QList<QWidget*>> rows;
     for (const MatcherRule& rule : rules) {
         auto* remove = pushButton(tr("Delete"));
         remove->setAccessibleDescription(plainText(rule.pattern));
-        connect(remove, &QPushButton::clicked, this, [this, rule] { m_sync.deleteRule(rule); });
+        connect(remove, &QPushButton::clicked, this, [this, rule] { m_rules.deleteRule(rule); });
         rows.append({RowTable::textCell(ruleKindText(rule.kind)), RowTable::textCell(rule.pattern),
-                     RowTable::textCell(ruleProjectText(rule, names)), RowTable::textCell(rule.source), remove});
+                     RowTable::textCell(ruleProjectText(rule, names)),
+                     RowTable::textCell(ruleSourceText(rule, m_rules.isPending(rule))), remove});
     }
     m_table->setRows(rows);
 }

@@ -42,7 +42,8 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
         QStringLiteral("gearshape"));
     add(new TrackedAppsSettings(state.settings(), running), tr("Tracked apps"),
         QStringLiteral("app.badge.checkmark"));
-    add(new RulesSettings(state.sync(), state.pipeline()), tr("Rules"), QStringLiteral("arrow.triangle.branch"));
+    add(new RulesSettings(state.rules(), state.sync(), state.pipeline()), tr("Rules"),
+        QStringLiteral("arrow.triangle.branch"));
     add(new DevicesSettings(state.api(), state.keychain()), tr("Devices"),
         QStringLiteral("laptopcomputer"));
     add(new PrivacySettings(state, windows, confirmation, exportLocation), tr("Privacy & Data"),

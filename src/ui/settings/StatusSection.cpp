@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "pipeline/Format.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 #include "services/Uploader.h"
 #include "ui/AccessibilityHelp.h"
@@ -97,9 +98,9 @@ void StatusSection::refresh()
     const QHash<QString, QString>& names = pipeline.matcher().vocabulary().namesByFolder;
     if (refused != m_shownRefused || names != m_shownNames)
         showRefused(refused, names);
-    // The first failure that is there: sync, then upload, then the pipeline.
-    const QString error =
-        m_state.sync().lastError().value_or(uploader.lastError().value_or(pipeline.lastError().value_or(QString())));
+    // The first failure that is there: sync, upload, rules, then the pipeline.
+    const QString error = m_state.sync().lastError().value_or(uploader.lastError().value_or(
+        m_state.rules().lastError().value_or(pipeline.lastError().value_or(QString()))));
     showText(m_error, error);
 }
 

@@ -6,6 +6,7 @@
 #include "StoreCommand.h"
 
 #include "matching/MatcherRule.h"
+#include "services/RulesService.h"
 
 using namespace daxoctl;
 using namespace daxo;
@@ -42,7 +43,8 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto client = makeClient(context);
     const ManualClock clock(now);
     ManualScheduler scheduler;
-    const auto pipeline = makePipeline(*store, *client, context.settings(), clock, scheduler, account);
+    const auto pipeline = makePipeline(*store, context.settings(), clock, scheduler, account);
+    RulesService rules(*store, *client, *pipeline);
     pipeline->refresh();
     const QList<UnattributedGroup> groups = pipeline->unattributed();
     const auto group = std::find_if(groups.begin(), groups.end(),
@@ -50,8 +52,8 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     if (group == groups.end())
         throw UsageError(QStringLiteral("no unattributed work today under the key %1").arg(keys.first()).toStdString());
 
-    const MatcherRule rule = waitForTask(pipeline->assign(*group, project));
-    if (const auto error = pipeline->lastError())
+    const MatcherRule rule = waitForTask(rules.assign(*group, project));
+    if (const auto error = rules.lastError())
         err(*error);
     outJson(ruleLine(rule));
     return 0;

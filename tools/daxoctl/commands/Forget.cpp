@@ -46,10 +46,9 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     }
 
     const auto store = daxoctl::openStore(path);
-    const auto client = daxoctl::makeClient(context);
     daxo::ManualScheduler scheduler;
     const auto pipeline =
-        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler, std::nullopt);
+        daxoctl::makePipeline(*store, context.settings(), daxo::SystemClock::instance(), scheduler, std::nullopt);
     pipeline->deleteAllLocalData();
     context.keychain().clearAll();
     context.settings().resetAll();

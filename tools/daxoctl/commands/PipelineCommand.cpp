@@ -51,14 +51,14 @@ daxo::WriterLock writerLock(const QString& databasePath, const QString& command)
     throw Failure("DAXO Activity is running; quit it or use its panel");
 }
 
-std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
-                                             const daxo::Clock& clock, daxo::Scheduler& scheduler,
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::SettingsModel& settings, const daxo::Clock& clock,
+                                             daxo::Scheduler& scheduler,
                                              const daxo::Account& account)
 {
     // Windows are matched as the application on this computer would.
     daxo::PipelinePlatform platform = daxo::PipelinePlatform::inert();
     platform.homeDirectory = QDir::homePath();
-    auto pipeline = std::make_unique<daxo::Pipeline>(store, api, settings, [] { return true; }, std::move(platform),
+    auto pipeline = std::make_unique<daxo::Pipeline>(store, settings, [] { return true; }, std::move(platform),
                                                      clock, scheduler);
     pipeline->setAccount(account);
     return pipeline;
@@ -79,7 +79,8 @@ PipelineReader::PipelineReader(Context& context, const QString& databasePath, co
     : m_store(openStore(databasePath, account))
     , m_keychain(std::make_unique<daxo::MemoryKeychainBackend>())
     , m_api(daxo::ServiceConfig::fromEnvironment(), m_keychain)
-    , m_pipeline(makePipeline(*m_store, m_api, context.settings(), clock, m_scheduler, account))
+    , m_pipeline(makePipeline(*m_store, context.settings(), clock, m_scheduler, account))
+    , m_rules(std::make_unique<daxo::RulesService>(*m_store, m_api, *m_pipeline))
 {
     if (daxo::WriterLock::holder(databasePath) == daxo::WriterLock::applicationHolder)
         m_pipeline->followApplication();

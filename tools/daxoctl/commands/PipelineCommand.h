@@ -4,6 +4,7 @@
 #include "backend/APIClient.h"
 #include "backend/Keychain.h"
 #include "pipeline/Pipeline.h"
+#include "services/RulesService.h"
 #include "storage/WriterLock.h"
 
 #include <QDateTime>
@@ -23,8 +24,8 @@ std::optional<daxo::WriterLock> writerLockUnlessRunning(const QString& databaseP
 // The application's pipeline over the database, on a desktop that reports
 // nothing by itself: samples, statuses and events are handed in by the caller.
 // It records and shows the work of `account`.
-std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::APIClient& api, daxo::SettingsModel& settings,
-                                             const daxo::Clock& clock, daxo::Scheduler& scheduler,
+std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::SettingsModel& settings, const daxo::Clock& clock,
+                                             daxo::Scheduler& scheduler,
                                              const daxo::Account& account);
 
 // The account whose work a command records and shows: --account EMAIL, else
@@ -45,6 +46,8 @@ private:
     daxo::APIClient m_api;
     daxo::ManualScheduler m_scheduler;
     std::unique_ptr<daxo::Pipeline> m_pipeline;
+    // The rules as the application has them, for the running session's match.
+    std::unique_ptr<daxo::RulesService> m_rules;
 };
 
 // --now, else the present moment.

@@ -6,6 +6,7 @@
 #include "Recording.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
+#include "services/RulesService.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -69,14 +70,16 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     APIClient api(ServiceConfig::fromEnvironment(), keychain);
     ManualClock clock(lines.isEmpty() ? summaryAt.value_or(SystemClock::instance().now()) : lines.first().at);
     ManualScheduler scheduler(&clock);
-    const auto pipeline = makePipeline(*store, api, context.settings(), clock, scheduler, account);
+    const auto pipeline = makePipeline(*store, context.settings(), clock, scheduler, account);
+    // The rules as the application has them: cached, and those waiting to be sent.
+    RulesService matcherRules(*store, api, *pipeline);
     QObject::connect(pipeline.get(), &Pipeline::sessionStored,
                      [](const QString& id) { out(QStringLiteral("stored ") + id); });
 
     if (vocabulary)
         pipeline->update(*vocabulary);
     if (rules)
-        pipeline->update(*rules);
+        matcherRules.receive(*rules);
     for (const RecordedLine& line : lines) {
         clock.set(line.at);
         if (const auto* event = std::get_if<SystemEvent>(&line.what)) {

@@ -1,6 +1,7 @@
 // daxoctl sync [--db PATH]: one full sync as the application runs it: the
-// projects, contacts, companies and rules go through the pipeline into the
-// database's cache, and the unmatched work of the last 14 days is matched again.
+// projects, contacts and companies go through the pipeline into the database's
+// cache, the rules made here are sent and the service's fetched, and the
+// unmatched work of the last 14 days is matched again.
 // While the application runs on that database, it is asked to sync instead.
 #include "PipelineCommand.h"
 #include "RunningApp.h"
@@ -8,6 +9,7 @@
 #include "StoreCommand.h"
 
 #include "common/Scheduler.h"
+#include "services/RulesService.h"
 #include "services/SyncService.h"
 
 namespace {
@@ -33,8 +35,9 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto client = daxoctl::makeClient(context);
     daxo::SystemScheduler scheduler;
     const auto pipeline =
-        daxoctl::makePipeline(*store, *client, context.settings(), daxo::SystemClock::instance(), scheduler, account);
-    daxo::SyncService sync(*client, *pipeline, keychain, scheduler);
+        daxoctl::makePipeline(*store, context.settings(), daxo::SystemClock::instance(), scheduler, account);
+    daxo::RulesService rules(*store, *client, *pipeline);
+    daxo::SyncService sync(*client, *pipeline, rules, keychain, scheduler);
     daxo::waitForTask(sync.syncAll());
     if (const auto error = sync.lastError())
         throw daxoctl::Failure(error->toStdString());

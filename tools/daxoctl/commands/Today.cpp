@@ -4,6 +4,7 @@
 #include "PipelineCommand.h"
 #include "ServiceCommand.h"
 #include "StoreCommand.h"
+#include "services/RulesService.h"
 
 namespace {
 
