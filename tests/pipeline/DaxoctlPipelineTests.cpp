@@ -311,6 +311,11 @@ TEST_F(DaxoctlPipeline, AssignSendsTheRuleToTheServiceAndFallsBackWhenItStops)
     EXPECT_EQ(parse(online.lines().value(0))["folderUuid"].toString(), QStringLiteral("F-SMITH"));
     const test::DaxoctlRun sync = daxoctl(QStringList{"sync"} + dbArgs());
     EXPECT_TRUE(sync.out.contains(QStringLiteral("rules 2"))) << sync.out.toStdString();
+    // The replayed rules are none of the service's: the site one of them ignored is unmatched again.
+    QStringList keys;
+    for (const QJsonValue& group : parse(today({"--json"}).lines().value(0))["unattributed"].toArray())
+        keys.append(group.toObject()["key"].toString());
+    EXPECT_TRUE(keys.contains(QStringLiteral("Firefox|news.example"))) << keys.join(u' ').toStdString();
 
     // Signed in, but the service has gone: the rule is kept locally.
     service.stop();
@@ -320,7 +325,8 @@ TEST_F(DaxoctlPipeline, AssignSendsTheRuleToTheServiceAndFallsBackWhenItStops)
         daxoctl(QStringList{"assign", "Firefox|weather.example", "--ignore", "--now", at(3600)} + second);
     EXPECT_EQ(offline.exitCode, 0) << offline.err.toStdString();
     EXPECT_TRUE(offline.err.startsWith(QStringLiteral("Saved locally; will sync when online ("))) << offline.err.toStdString();
-    EXPECT_TRUE(parse(today({"--json"}).lines().value(0))["unattributed"].toArray().isEmpty());
+    const test::DaxoctlRun secondDay = daxoctl(QStringList{"today", "--json", "--now", at(3600)} + second);
+    EXPECT_TRUE(parse(secondDay.lines().value(0))["unattributed"].toArray().isEmpty());
     daxoctl({"logout"});
 }
 
