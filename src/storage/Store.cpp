@@ -358,11 +358,7 @@ void Store::replaceBlocks(const QStringList& removedIds, const QList<ActivityBlo
             remove.reset();
         }
         upsertBlocks(db, blocks);
-        for (const Session& session : sessions) {
-            auto st = db.prepare(updateSessionSql);
-            bindNamed(st, sessionColumns, cellValues(SessionRow::from(session)));
-            st.run();
-        }
+        updateSessions(db, sessions);
     });
 }
 
