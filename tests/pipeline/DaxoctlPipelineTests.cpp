@@ -224,8 +224,7 @@ TEST_F(DaxoctlPipeline, OneWriterAtATimeWhileReadersGoOn)
 TEST_F(DaxoctlPipeline, TodayCountsTheRunningApplicationsOpenSessionToNowAsItsPanelDoes)
 {
     const QString db = file(QStringLiteral("activity.sqlite"));
-    test::PipelineHarness app({QStringLiteral("https://daxo.invalid"), QStringLiteral("https://daxo.invalid"), std::nullopt},
-                              db);
+    test::PipelineHarness app(db);
     app.pipeline->update(test::studioVocabulary());
     app.pipeline->update(test::studioRules());
     std::optional<WriterLock> running = WriterLock::tryAcquire(db, WriterLock::applicationHolder);

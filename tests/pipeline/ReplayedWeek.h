@@ -36,8 +36,7 @@ inline const QList<ExpectedDay> expectedWeek = {
 class ReplayedWeek : public PipelineHarness {
 public:
     explicit ReplayedWeek(std::optional<QString> databasePath = std::nullopt)
-        : PipelineHarness({QStringLiteral("https://daxo.invalid"), QStringLiteral("https://daxo.invalid"), std::nullopt},
-                          std::move(databasePath))
+        : PipelineHarness(std::move(databasePath))
     {
         Vocabulary v = studioVocabulary();
         v.projects.append({elm, elmName, std::nullopt});
