@@ -28,10 +28,15 @@ protected:
         v.projects.append({elm, QStringLiteral("Elm Court"), std::nullopt});
         v.rebuild();
         pipeline->update(v);
+        pipeline->update(rules());
+    }
+
+    static QList<MatcherRule> rules()
+    {
         QList<MatcherRule> rules = studioRules();
         rules.append({QStringLiteral("R-ELM"), MatcherRule::Kind::Document, QStringLiteral("elevations.odg"), elm,
                       QStringLiteral("review"), 0, std::nullopt});
-        pipeline->update(rules);
+        return rules;
     }
 
     // Two drawings of two projects in one application, in turn.
@@ -147,10 +152,12 @@ TEST_F(DayTest, AssigningWorkInsideABlocksGapCutsThatBlockAroundIt)
     const QString first = allBlocks()[0].clientBlockId;
     EXPECT_EQ(today(hartley), 2220);
 
-    // Assigned to Elm (offline: a local rule): the page's session gets a
+    // Assigned to Elm (the rule the assignment makes): the page's session gets a
     // block of its own and Hartley's is cut in two around it.
     ASSERT_EQ(pipeline->unattributed().size(), 1);
-    waitForTask(pipeline->assign(pipeline->unattributed()[0], elm));
+    const auto [kind, pattern] = Pipeline::rule(pipeline->unattributed()[0].sample);
+    pipeline->update(rules() << MatcherRule{QStringLiteral("R-SURVEY"), kind, pattern, elm, QStringLiteral("assign"), 0,
+                                            std::nullopt});
     EXPECT_EQ(today(hartley), 1795);
     EXPECT_EQ(today(elm), 415);
     const QList<ActivityBlock> blocks = allBlocks();
