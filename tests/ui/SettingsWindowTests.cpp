@@ -393,7 +393,7 @@ TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSi
     const QList<QByteArray> recorded{"Henderson kitchen", "Harbor Loft", "harbor.example"};
     for (const QByteArray& text : recorded)
         EXPECT_FALSE(filesHolding(text).isEmpty()) << text.toStdString();
-    ASSERT_FALSE(state->sync().rules().isEmpty());
+    ASSERT_FALSE(state->rules().rules().isEmpty());
 
     confirmation.answer = true;
     test::button(openSettings(), QStringLiteral("Delete all local data…"))->click();
