@@ -227,6 +227,8 @@ TEST_F(DaxoctlPipeline, TodayCountsTheRunningApplicationsOpenSessionToNowAsItsPa
     test::PipelineHarness app(db);
     app.pipeline->update(test::studioVocabulary());
     app.pipeline->update(test::studioRules());
+    // Where the application's rules service keeps the list, daxoctl reads it.
+    app.store->setValue(toJson(test::studioRules()), QStringLiteral("rules"));
     std::optional<WriterLock> running = WriterLock::tryAcquire(db, WriterLock::applicationHolder);
     ASSERT_TRUE(running);
     app.pipeline->start();

@@ -106,6 +106,7 @@ protected:
         session.title = QStringLiteral("Henderson kitchen");
         session.startedAt = clock.now().addSecs(-600);
         session.endedAt = clock.now();
+        session.account = state->pipeline().account();
         state->store().insert(session);
     }
 
