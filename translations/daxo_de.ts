@@ -296,10 +296,14 @@
     </message>
 </context>
 <context>
-    <name>daxo::Pipeline</name>
+    <name>daxo::RulesService</name>
     <message>
         <source>Saved locally; will sync when online (%1)</source>
         <translation>Lokal gespeichert; wird synchronisiert, sobald eine Verbindung besteht (%1)</translation>
+    </message>
+    <message>
+        <source>The service refused the rule “%1”: %2</source>
+        <translation>Der Dienst hat die Regel „%1“ abgelehnt: %2</translation>
     </message>
 </context>
 <context>
@@ -874,6 +878,14 @@
     <message>
         <source>Rules are what DAXO learned from your Assign choices and your reviews at /time. They match first, at full confidence.</source>
         <translation>Regeln hat DAXO aus Ihren Zuordnungen und Ihren Prüfungen unter /time gelernt. Sie greifen zuerst, mit voller Sicherheit.</translation>
+    </message>
+    <message>
+        <source>Deleting a rule matches the work of the last 14 days that it settled again. Hours already sent stay on your ledger; correct them at /time.</source>
+        <translation>Wird eine Regel gelöscht, ordnet DAXO die Arbeit der letzten 14 Tage, die sie festgelegt hatte, neu zu. Bereits gesendete Stunden bleiben bei DAXO erfasst; korrigieren Sie sie unter /time.</translation>
+    </message>
+    <message>
+        <source>Not yet synced</source>
+        <translation>Noch nicht synchronisiert</translation>
     </message>
     <message>
         <source>Rules</source>
