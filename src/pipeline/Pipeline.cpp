@@ -4,6 +4,7 @@
 
 #include "common/Uuid.h"
 #include "pipeline/Format.h"
+#include "pipeline/BlockSet.h"
 #include "pipeline/OpenSession.h"
 #include "pipeline/Processing.h"
 #include "sessions/BlockBuilder.h"
@@ -252,22 +253,46 @@ void Pipeline::save(Session& session)
         m_store.save(session, {});
         return;
     }
-    const processing::FoldPlan plan = fold(session);
+    processing::FoldPlan plan;
+    if (session.folderUuid) {
+        const auto [from, to] = processing::foldWindow(session);
+        plan = fold(session, m_store.blocksMeeting(session.account, from, to));
+    }
     m_store.save(session, plan.changed, plan.relinked);
     Q_EMIT sessionStored(session.id);
 }
 
-processing::FoldPlan Pipeline::fold(Session& session)
+processing::FoldPlan Pipeline::fold(Session& session, const QList<ActivityBlock>& around)
 {
-    if (!session.folderUuid)
-        return {};
-    const auto [from, to] = processing::foldWindow(session);
-    processing::FoldPlan plan =
-        processing::planFold(session, m_store.blocksMeeting(session.account, from, to), [this](const ActivityBlock& block) {
-            return m_store.sessionsOfBlock(block.clientBlockId);
-        });
+    processing::FoldPlan plan = processing::planFold(session, around, [this](const ActivityBlock& block) {
+        return m_store.sessionsOfBlock(block.clientBlockId);
+    });
     session.blockId = plan.blockId;
     return plan;
+}
+
+void Pipeline::writeRematched(QList<Session>& sessions)
+{
+    std::optional<std::pair<QDateTime, QDateTime>> reach;
+    for (const Session& session : std::as_const(sessions)) {
+        if (!session.folderUuid)
+            continue;
+        const auto [from, to] = processing::foldWindow(session);
+        reach = reach ? std::pair(std::min(reach->first, from), std::max(reach->second, to)) : std::pair(from, to);
+    }
+    // Looked up per session, the blocks near it cost an index walk over every
+    // later block of the period.
+    processing::BlockSet blocks(reach ? m_store.blocksMeeting(m_account, reach->first, reach->second)
+                                      : QList<ActivityBlock>());
+    for (Session& session : sessions) {
+        processing::FoldPlan plan;
+        if (session.folderUuid) {
+            const auto [from, to] = processing::foldWindow(session);
+            plan = fold(session, blocks.meeting(from, to));
+            blocks.put(plan.changed);
+        }
+        m_store.update(session, plan.changed, plan.relinked);
+    }
 }
 
 void Pipeline::saveUnsaved()
@@ -399,18 +424,17 @@ void Pipeline::rematchUnattributed()
         refresh();
         return;
     }
+    QList<Session> rematched;
+    for (Session& session : sessions) {
+        const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
+        if (outcome.kind == MatchOutcome::Kind::Unattributed)
+            continue;
+        processing::apply(outcome, session);
+        rematched.append(std::move(session));
+    }
     // One transaction: a commit per session cost more than its work.
     try {
-        m_store.inOneTransaction([&] {
-            for (Session& session : sessions) {
-                const MatchOutcome outcome = m_matcher.match(processing::matchInput(session));
-                if (outcome.kind == MatchOutcome::Kind::Unattributed)
-                    continue;
-                processing::apply(outcome, session);
-                const processing::FoldPlan plan = fold(session);
-                m_store.update(session, plan.changed, plan.relinked);
-            }
-        });
+        m_store.inOneTransaction([&] { writeRematched(rematched); });
     } catch (const std::exception& e) {
         fail(e);
     }
@@ -507,27 +531,21 @@ void Pipeline::rematchWaiting()
 void Pipeline::rematchSettled()
 {
     const QDateTime since = addSeconds(m_clock.now(), -keepSeconds);
-    processing::SettledRematch plan;
     try {
-        // Only settled work of the account shown: waiting parts are matched
-        // again with their runs.
-        QList<Session> sessions = m_store.sessions(since);
-        sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
-        plan = processing::planSettledRematch(
-            sessions, m_store.blocksMeeting(m_account, since, m_clock.now()), m_matcher);
-        m_store.replaceBlocks(plan.removedBlockIds, plan.blocks, plan.sessions);
+        // One transaction: the rebuilt blocks and the sessions folded after
+        // them are written together or not at all.
+        m_store.inOneTransaction([&] {
+            // Only settled work of the account shown: waiting parts are
+            // matched again with their runs.
+            QList<Session> sessions = m_store.sessions(since);
+            sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
+            processing::SettledRematch plan = processing::planSettledRematch(
+                sessions, m_store.blocksMeeting(m_account, since, m_clock.now()), m_matcher);
+            m_store.replaceBlocks(plan.removedBlockIds, plan.blocks, plan.sessions);
+            writeRematched(plan.toFold);
+        });
     } catch (const std::exception& e) {
         fail(e);
-        return;
-    }
-    for (Session& session : plan.toFold) {
-        try {
-            const processing::FoldPlan folded = fold(session);
-            m_store.update(session, folded.changed, folded.relinked);
-        } catch (const std::exception& e) {
-            fail(e);
-            return;
-        }
     }
 }
 

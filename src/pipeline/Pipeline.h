@@ -157,9 +157,13 @@ private:
     void rematchWaiting();
     // Writes the session, with its block when settled; throws, leaving nothing written.
     void save(Session& session);
-    // Plans the matched session's block from the blocks around it and sets
-    // its block id; gives what to write with it (nothing when unmatched).
-    processing::FoldPlan fold(Session& session);
+    // Plans the matched session's block from the blocks around it (those of
+    // its fold window) and sets its block id; gives what to write with it.
+    processing::FoldPlan fold(Session& session, const QList<ActivityBlock>& around);
+    // Writes the sessions matched again, earliest first, the matched ones each
+    // folded into the blocks as those before it left them. The account's;
+    // inside a transaction.
+    void writeRematched(QList<Session>& sessions);
     // The running session to now with its match: the builder's open one,
     // else the one followed.
     std::optional<Session> runningSession(const QDateTime& now) const;

@@ -34,9 +34,10 @@ FoldPlan planFold(const Session& session, const QList<ActivityBlock>& around,
 {
     BlockBuilder::FoldResult folded = BlockBuilder::fold(session, around, sessionsOf);
     FoldPlan plan{{}, folded.blockId, std::move(folded.relinked)};
-    for (ActivityBlock& block : folded.blocks)
-        if (std::find(around.begin(), around.end(), block) == around.end())
-            plan.changed.append(std::move(block));
+    // The fold changes blocks in their place and appends new ones after them.
+    for (qsizetype i = 0; i < folded.blocks.size(); ++i)
+        if (i >= around.size() || folded.blocks[i] != around[i])
+            plan.changed.append(std::move(folded.blocks[i]));
     return plan;
 }
 
