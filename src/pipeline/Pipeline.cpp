@@ -3,8 +3,8 @@
 #include "pipeline/DailyHours.h"
 
 #include "common/Uuid.h"
-#include "pipeline/Format.h"
 #include "pipeline/BlockSet.h"
+#include "pipeline/Format.h"
 #include "pipeline/OpenSession.h"
 #include "pipeline/Processing.h"
 #include "sessions/BlockBuilder.h"
