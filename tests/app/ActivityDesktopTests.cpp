@@ -5,6 +5,7 @@
 #include "backend/WaitFor.h"
 #include "support/Daxoctl.h"
 #include "support/DevService.h"
+#include "support/Wait.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <optional>
 
 using namespace daxo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -97,18 +99,6 @@ private:
     xcb_connection_t* m_connection;
 };
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 class ActivityDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -122,7 +112,7 @@ protected:
                                               QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
                                               QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
                                               QStringLiteral("24")});
-        ASSERT_TRUE(waitFor([&] { return display.trayReady(); }, 5000));
+        ASSERT_TRUE(test::waitUntil([&] { return display.trayReady(); }, 5000ms));
         environment = QProcessEnvironment::systemEnvironment();
         // This test program itself draws offscreen; the application uses the display.
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -217,7 +207,7 @@ TEST_F(ActivityDesktopTest, IconInTheTrayAndASecondLaunchShowsThePanel)
     QElapsedTimer started;
     started.start();
     startApp();
-    ASSERT_TRUE(waitFor([&] { return iconEmbedded(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return iconEmbedded(); }, 10000ms));
     std::printf("start to tray icon: %lld ms\n", static_cast<long long>(started.elapsed()));
     EXPECT_FALSE(panelShown());
 
@@ -227,14 +217,14 @@ TEST_F(ActivityDesktopTest, IconInTheTrayAndASecondLaunchShowsThePanel)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(waitFor([&] { return panelShown(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return panelShown(); }, 5000ms));
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
 {
     startApp();
-    ASSERT_TRUE(waitFor([&] { return iconEmbedded(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return iconEmbedded(); }, 10000ms));
     const QString icon = QString::number(embeddedIcon());
     ASSERT_FALSE(panelShown());
 
@@ -245,11 +235,11 @@ TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
                                                           QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
                                                           QStringLiteral("1")}),
               0);
-    ASSERT_TRUE(waitFor([&] { return panelShown(); }, 5000));
+    ASSERT_TRUE(test::waitUntil([&] { return panelShown(); }, 5000ms));
     std::printf("click to panel shown: %lld ms\n", static_cast<long long>(clicked.elapsed()));
 
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
-    EXPECT_TRUE(waitFor([&] { return !panelShown(); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return !panelShown(); }, 5000ms));
 }
 
 TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
@@ -263,19 +253,19 @@ TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
     finishOnboarding();
 
     startApp();
-    ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000ms));
     EXPECT_NE(daxoctl({QStringLiteral("status")}).out.trimmed(), QStringLiteral("Signed out"));
 
     ASSERT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("30")}).exitCode, 0);
-    EXPECT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused until ")); },
-                        5000));
+    EXPECT_TRUE(test::waitUntil([&] { return daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused until ")); },
+                        5000ms));
     ASSERT_EQ(daxoctl({QStringLiteral("pause")}).exitCode, 0);
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(test::waitUntil(
         [&] { return daxoctl({QStringLiteral("status")}).out.trimmed() == QStringLiteral("Paused until you turn it on"); },
-        5000));
+        5000ms));
     ASSERT_EQ(daxoctl({QStringLiteral("resume")}).exitCode, 0);
-    EXPECT_TRUE(waitFor([&] { return !daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused")); },
-                        5000));
+    EXPECT_TRUE(test::waitUntil([&] { return !daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused")); },
+                        5000ms));
     EXPECT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("0")}).exitCode, 2);
     keychain.clearAll();
 }
@@ -308,14 +298,14 @@ TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
     // The application's own first upload fails, so only the one asked for sends the block.
     service.failNext("/ledger/activity-blocks/", 503, "busy");
     startApp();
-    ASSERT_TRUE(waitFor([&] { return service.requestCount("/ledger/activity-blocks/") == 1; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return service.requestCount("/ledger/activity-blocks/") == 1; }, 20000ms));
     const long rulesFetched = service.requestCount("/ledger/matcher-rules/");
     ASSERT_GE(rulesFetched, 1);
 
     // A call that meets an attempt still running is dropped by the
     // application, so it is asked until it has done it.
     test::DaxoctlRun upload;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             upload = test::daxoctl({QStringLiteral("upload")}, {}, environment);
             if (upload.exitCode != 0 || service.ledgerCounts().rows > 0)
@@ -323,14 +313,14 @@ TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
             QTest::qWait(500);
             return false;
         },
-        20000));
+        20000ms));
     EXPECT_EQ(upload.exitCode, 0) << upload.err.toStdString();
     EXPECT_EQ(upload.out, QStringLiteral("Asked DAXO Activity to upload the waiting blocks now; "
                                          "Settings › General shows how it went.\n"));
     EXPECT_EQ(service.ledgerCounts().rows, 1);
 
     test::DaxoctlRun sync;
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(test::waitUntil(
         [&] {
             sync = test::daxoctl({QStringLiteral("sync")}, {}, environment);
             if (sync.exitCode != 0 || service.requestCount("/ledger/matcher-rules/") > rulesFetched)
@@ -338,7 +328,7 @@ TEST_F(ActivityDesktopTest, DaxoctlAsksTheRunningApplicationToSyncAndUpload)
             QTest::qWait(500);
             return false;
         },
-        20000));
+        20000ms));
     EXPECT_EQ(sync.exitCode, 0) << sync.err.toStdString();
     EXPECT_TRUE(sync.out.startsWith(QStringLiteral("Asked DAXO Activity to sync now"))) << sync.out.toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
@@ -355,8 +345,8 @@ TEST_F(ActivityDesktopTest, ANewerVersionIsANotificationThatLeavesTheFocusWhereI
         daemon.terminate();
         daemon.waitForFinished(5000);
     });
-    if (!waitFor([&] { return QFile::exists(logs.filePath(QStringLiteral("calls.log"))) || daemon.state() == QProcess::NotRunning; },
-                 10000)
+    if (!test::waitUntil([&] { return QFile::exists(logs.filePath(QStringLiteral("calls.log"))) || daemon.state() == QProcess::NotRunning; },
+                 10000ms)
         || daemon.state() == QProcess::NotRunning)
         GTEST_SKIP() << "needs python3-dbusmock";
     const auto notices = [&] {
@@ -369,7 +359,7 @@ TEST_F(ActivityDesktopTest, ANewerVersionIsANotificationThatLeavesTheFocusWhereI
     test::DevServiceProcess service;
     signInAt(service);
     startApp();
-    ASSERT_TRUE(waitFor([&] { return !notices().isEmpty(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return !notices().isEmpty(); }, 30000ms));
     const QString notice = notices().first();
     EXPECT_TRUE(notice.contains(QStringLiteral("\"DAXO 9.9.9 is available\" \"Faster sync.\""))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("\"download\", \"Download\""))) << notice.toStdString();
@@ -381,7 +371,7 @@ TEST_F(ActivityDesktopTest, ANewerVersionIsANotificationThatLeavesTheFocusWhereI
 TEST_F(ActivityDesktopTest, SigtermEndsItWithinSevenSeconds)
 {
     startApp();
-    ASSERT_TRUE(waitFor([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000ms));
     // It holds tokens: a crash would write no core file of it.
     QFile limits(QStringLiteral("/proc/%1/limits").arg(app.processId()));
     ASSERT_TRUE(limits.open(QIODevice::ReadOnly));

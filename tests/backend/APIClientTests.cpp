@@ -1,5 +1,6 @@
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
+#include "support/ApiFailure.h"
 #include "support/SeededService.h"
 
 #include <QFile>
@@ -21,19 +22,6 @@ namespace {
 std::string s(const QString& text)
 {
     return text.toStdString();
-}
-
-// The error a task fails with; a task that succeeds fails the test.
-template <typename T>
-APIError failureOf(QCoro::Task<T> task)
-{
-    try {
-        waitForTask(std::move(task));
-    } catch (const APIError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "the call succeeded";
-    return APIError::transport(QStringLiteral("no failure"));
 }
 
 ActivityBlock blockFor(const QString& folder, int i)
@@ -97,7 +85,7 @@ TEST_F(ApiServiceTest, SignInWithoutRefreshTokenStoresNothing)
     waitForTask(client->requestOTP(email));
     const QString code = QString::fromStdString(service->waitForOtp(s(email)));
     service->failNext("/auth/verify-otp", 200, R"({"access":"only-access"})");
-    const APIError e = failureOf(client->verifyOTP(email, code));
+    const APIError e = test::failureOf(client->verifyOTP(email, code));
     EXPECT_EQ(s(e.text()),
               "Bad response: verify-otp returned no refresh token; backend needs the X-Daxo-Client: native change");
     for (const Key key : Keychain::allKeys)
@@ -107,7 +95,7 @@ TEST_F(ApiServiceTest, SignInWithoutRefreshTokenStoresNothing)
 TEST_F(ApiServiceTest, AuthenticatedCallWithoutTokensIsNotSignedIn)
 {
     const long before = service->requestCount("/ledger/matcher-rules/");
-    EXPECT_EQ(failureOf(client->fetchRules()).kind(), APIError::Kind::notSignedIn);
+    EXPECT_EQ(test::failureOf(client->fetchRules()).kind(), APIError::Kind::notSignedIn);
     EXPECT_EQ(service->requestCount("/ledger/matcher-rules/"), before);
 }
 
@@ -139,7 +127,7 @@ TEST_F(ApiServiceTest, RefreshWithoutNewRefreshTokenKeepsTheOldOne)
     keychain.set(Key::access, QString());
     service->failNext("/auth/token/refresh", 200, R"({"access":"not-accepted-by-the-service"})");
     // The new access token is stored even though the service then refuses it.
-    EXPECT_TRUE(failureOf(client->fetchRules()).isHttp(401));
+    EXPECT_TRUE(test::failureOf(client->fetchRules()).isHttp(401));
     EXPECT_EQ(keychain.get(Key::access), QStringLiteral("not-accepted-by-the-service"));
     EXPECT_EQ(keychain.get(Key::refresh), refresh);
 }
@@ -231,7 +219,7 @@ TEST_F(ApiServiceTest, RefreshRefusedClearsBothTokensOnly)
         waitForTask(client->registerDevice(QStringLiteral("test")));
         keychain.set(Key::access, QStringLiteral("stale"));
         service->failNext("/auth/token/refresh", c.status, R"({"detail":"no"})");
-        const APIError e = failureOf(client->fetchRules());
+        const APIError e = test::failureOf(client->fetchRules());
         if (c.signedOut) {
             EXPECT_EQ(e.kind(), APIError::Kind::notSignedIn) << c.status;
             EXPECT_FALSE(keychain.get(Key::access));
@@ -249,7 +237,7 @@ TEST_F(ApiServiceTest, DeviceKeyIsMadeOnceAndKept)
 {
     signIn(freshEmail());
     service->failNext("/ledger/devices/register", 500, "down");
-    EXPECT_TRUE(failureOf(client->registerDevice(QStringLiteral("desk"))).isHttp(500));
+    EXPECT_TRUE(test::failureOf(client->registerDevice(QStringLiteral("desk"))).isHttp(500));
     const auto key = keychain.get(Key::deviceKey);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->size(), 36);
@@ -268,7 +256,7 @@ TEST_F(ApiServiceTest, DeviceKeyIsMadeOnceAndKept)
 TEST_F(ApiServiceTest, UploadSendsAtMost500Blocks)
 {
     signIn(QStringLiteral("studio@example.test"));
-    EXPECT_EQ(failureOf(client->uploadBlocks({blockFor(QStringLiteral("F-SMITH"), 0)})).kind(),
+    EXPECT_EQ(test::failureOf(client->uploadBlocks({blockFor(QStringLiteral("F-SMITH"), 0)})).kind(),
               APIError::Kind::notSignedIn);
     waitForTask(client->registerDevice(QStringLiteral("desk")));
 
@@ -289,12 +277,12 @@ TEST_F(ApiServiceTest, UploadForbiddenIsRevokedOnlyWhenTheServiceSaysSo)
     const QList<ActivityBlock> none;
 
     service->failNext("/ledger/activity-blocks/", 403, "forbidden");
-    const APIError plain = failureOf(client->uploadBlocks(none));
+    const APIError plain = test::failureOf(client->uploadBlocks(none));
     EXPECT_TRUE(plain.isHttp(403));
     EXPECT_EQ(s(plain.text()), "HTTP 403: forbidden");
 
     service->revokeDevice(s(device.uuid));
-    EXPECT_EQ(failureOf(client->uploadBlocks(none)).kind(), APIError::Kind::deviceRevoked);
+    EXPECT_EQ(test::failureOf(client->uploadBlocks(none)).kind(), APIError::Kind::deviceRevoked);
 }
 
 TEST_F(ApiServiceTest, AnUploadAnswerMustAccountForEveryBlockSent)
@@ -320,7 +308,7 @@ TEST_F(ApiServiceTest, AnUploadAnswerMustAccountForEveryBlockSent)
             EXPECT_NO_THROW(waitForTask(client->uploadBlocks(two))) << c.answer;
             continue;
         }
-        EXPECT_EQ(s(failureOf(client->uploadBlocks(two)).text()),
+        EXPECT_EQ(s(test::failureOf(client->uploadBlocks(two)).text()),
                   "Bad response: IngestOut: " + std::string(c.error) + " do not account for the 2 blocks sent")
             << c.answer;
     }
@@ -343,7 +331,7 @@ TEST_F(ApiServiceTest, BusyAnswersCarryTheWaitTheServiceAskedFor)
     };
     for (const auto& c : cases) {
         service->busyNext("/ledger/devices/", c.status, c.retryAfter);
-        const APIError e = failureOf(client->listDevices());
+        const APIError e = test::failureOf(client->listDevices());
         EXPECT_TRUE(e.isHttp(c.status)) << c.status << " " << c.retryAfter;
         EXPECT_EQ(e.retryAfter(), c.wait) << c.status << " " << c.retryAfter;
     }
@@ -424,10 +412,10 @@ TEST_F(ApiServiceTest, VocabularyAcceptsBareFolderArrayAndSurvivesBrokenContacts
     EXPECT_TRUE(waitForTask(client->fetchVocabulary()).companies.isEmpty());
 
     service->failNext("/ai/folders/", 200, R"({"count":3})");
-    EXPECT_EQ(s(failureOf(client->fetchVocabulary()).text()),
+    EXPECT_EQ(s(test::failureOf(client->fetchVocabulary()).text()),
               "Bad response: Array<FolderRow>: expected array, found object");
     service->failNext("/ai/folders/", 502, "bad gateway");
-    EXPECT_TRUE(failureOf(client->fetchVocabulary()).isHttp(502));
+    EXPECT_TRUE(test::failureOf(client->fetchVocabulary()).isHttp(502));
 }
 
 TEST_F(ApiServiceTest, RulesAreCreatedListedAndDeleted)
@@ -448,11 +436,11 @@ TEST_F(ApiServiceTest, RulesAreCreatedListedAndDeleted)
 TEST_F(ApiServiceTest, IdentifiersStayOnePathSegment)
 {
     signIn(freshEmail());
-    EXPECT_TRUE(failureOf(client->deleteRule(QStringLiteral("a/b?c=1"))).isHttp(404));
+    EXPECT_TRUE(test::failureOf(client->deleteRule(QStringLiteral("a/b?c=1"))).isHttp(404));
     EXPECT_EQ(service->requestCount("/ledger/matcher-rules/a/b?c=1"), 1);
     EXPECT_EQ(service->requestCount("/ledger/matcher-rules/a/b"), 0);
     for (const char* odd : {"", ".", ".."})
-        EXPECT_EQ(failureOf(client->revokeDevice(QString::fromLatin1(odd))).kind(), APIError::Kind::decoding) << odd;
+        EXPECT_EQ(test::failureOf(client->revokeDevice(QString::fromLatin1(odd))).kind(), APIError::Kind::decoding) << odd;
 }
 
 TEST_F(ApiServiceTest, AppcastFoundOrMissing)
@@ -461,21 +449,21 @@ TEST_F(ApiServiceTest, AppcastFoundOrMissing)
     EXPECT_EQ(entry, (wire::AppcastEntry{QStringLiteral("9.9.9"), QStringLiteral("https://example.test/daxo-activity.tar.gz"),
                                          QStringLiteral("Faster sync.")}));
     service->failNext("/download/daxo-activity-appcast.json", 404, "");
-    EXPECT_EQ(s(failureOf(client->fetchAppcast()).text()), "HTTP 404: appcast");
+    EXPECT_EQ(s(test::failureOf(client->fetchAppcast()).text()), "HTTP 404: appcast");
 }
 
 TEST_F(ApiServiceTest, ResponsesThatDoNotDecodeNameTheRecord)
 {
     signIn(freshEmail());
     service->failNext("/ledger/devices/", 200, R"([{"uuid":"d","platform":"linux"}])");
-    EXPECT_EQ(s(failureOf(client->listDevices()).text()),
+    EXPECT_EQ(s(test::failureOf(client->listDevices()).text()),
               "Bad response: Array<DeviceOut>: missing key \"name\" (at [0])");
     service->failNext("/ledger/devices/", 200, "<html>");
-    EXPECT_TRUE(failureOf(client->listDevices()).text().startsWith(QStringLiteral("Bad response: Array<DeviceOut>: not valid JSON")));
+    EXPECT_TRUE(test::failureOf(client->listDevices()).text().startsWith(QStringLiteral("Bad response: Array<DeviceOut>: not valid JSON")));
 
     const QString body(1000, QLatin1Char('x'));
     service->failNext("/ledger/devices/", 500, s(body));
-    EXPECT_EQ(failureOf(client->listDevices()).text(), QStringLiteral("HTTP 500: ") + QString(200, QLatin1Char('x')));
+    EXPECT_EQ(test::failureOf(client->listDevices()).text(), QStringLiteral("HTTP 500: ") + QString(200, QLatin1Char('x')));
 }
 
 TEST_F(ApiServiceTest, SilentServiceTimesOut)
@@ -483,7 +471,7 @@ TEST_F(ApiServiceTest, SilentServiceTimesOut)
     signIn(freshEmail());
     client = makeClient(local(), 300ms);
     service->stallNext("/ledger/devices/", 3000);
-    const APIError e = failureOf(client->listDevices());
+    const APIError e = test::failureOf(client->listDevices());
     EXPECT_EQ(e.kind(), APIError::Kind::transport);
     EXPECT_EQ(s(e.text()), "The request timed out.");
 }
@@ -493,7 +481,7 @@ TEST_F(ApiServiceTest, PlainHttpToAnotherHostIsRefusedBeforeAnyRequest)
     client = makeClient({QStringLiteral("http://daxo.invalid"), QStringLiteral("http://daxo.invalid"), std::nullopt});
     keychain.set(Key::access, QStringLiteral("secret-token"));
     keychain.set(Key::refresh, QStringLiteral("secret-refresh"));
-    for (const APIError& e : {failureOf(client->fetchRules()), failureOf(client->fetchAppcast())}) {
+    for (const APIError& e : {test::failureOf(client->fetchRules()), test::failureOf(client->fetchAppcast())}) {
         EXPECT_EQ(e.kind(), APIError::Kind::transport);
         EXPECT_TRUE(e.text().contains(QStringLiteral("daxo.invalid"))) << s(e.text());
         EXPECT_FALSE(e.text().contains(QStringLiteral("secret")));
@@ -522,7 +510,7 @@ TEST(HttpsServiceTest, TrustsTheServiceCertificateOnlyThroughTheCaFile)
     Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
 
     APIClient untrusted({url, url, std::nullopt}, keychain);
-    const APIError refused = failureOf(untrusted.requestOTP(QStringLiteral("tls@example.test")));
+    const APIError refused = test::failureOf(untrusted.requestOTP(QStringLiteral("tls@example.test")));
     EXPECT_EQ(refused.kind(), APIError::Kind::transport) << s(refused.text());
     EXPECT_EQ(service.requestCount("/auth/generate-otp"), 0);
 
@@ -531,7 +519,7 @@ TEST(HttpsServiceTest, TrustsTheServiceCertificateOnlyThroughTheCaFile)
     EXPECT_EQ(service.requestCount("/auth/generate-otp"), 1);
 
     APIClient unreadable({url, url, dir.filePath(QStringLiteral("missing.pem"))}, keychain);
-    EXPECT_TRUE(failureOf(unreadable.requestOTP(QStringLiteral("tls@example.test"))).text().contains(QStringLiteral("missing.pem")));
+    EXPECT_TRUE(test::failureOf(unreadable.requestOTP(QStringLiteral("tls@example.test"))).text().contains(QStringLiteral("missing.pem")));
 }
 
 } // namespace
@@ -557,5 +545,5 @@ TEST_F(ApiServiceTest, ClosingEndsRequestsInFlightAndRefusesNewOnes)
     ASSERT_TRUE(failure.has_value()) << "the waiting call ends before close() returns";
     EXPECT_EQ(failure->kind(), APIError::Kind::transport);
     EXPECT_EQ(s(failure->text()), "The request was cancelled.");
-    EXPECT_EQ(s(failureOf(client->fetchRules()).text()), "The request was cancelled.");
+    EXPECT_EQ(s(test::failureOf(client->fetchRules()).text()), "The request was cancelled.");
 }

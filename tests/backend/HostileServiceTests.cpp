@@ -4,6 +4,7 @@
 #include "backend/APIClient.h"
 #include "backend/ServiceText.h"
 #include "backend/WaitFor.h"
+#include "support/ApiFailure.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -25,18 +26,6 @@ namespace {
 std::string s(const QString& text)
 {
     return text.toStdString();
-}
-
-template <typename T>
-APIError failureOf(QCoro::Task<T> task)
-{
-    try {
-        waitForTask(std::move(task));
-    } catch (const APIError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "the call succeeded";
-    return APIError::transport(QStringLiteral("no failure"));
 }
 
 bool hasControl(const QString& text)
@@ -202,7 +191,7 @@ TEST_F(HostileServiceTest, HugeAnswersAreRefusedWithoutBeingReadWhole)
         server.answer(server.huge(c.status, fifty, c.framing));
         const QString url = server.url();
         APIClient client(ServiceConfig{url, url, std::nullopt}, keychain, APIClient::Options{10s, &clock});
-        const APIError e = failureOf(client.listDevices());
+        const APIError e = test::failureOf(client.listDevices());
         if (c.status == 200) {
             EXPECT_EQ(s(e.text()), "Bad response: the response is larger than 4 MB") << c.name;
         } else {
@@ -252,7 +241,7 @@ TEST_F(HostileServiceTest, ListsEndAtTheirCountOrAtTheBoundWithAClearError)
         // Without a count a full page always asks for the next.
         StandIn server;
         server.answer(StandIn::whole(200, rows("F", 1000)));
-        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+        EXPECT_EQ(s(test::failureOf(clientOf(server)->fetchVocabulary()).text()),
                   "Bad response: more than 50 pages of folders (200 each)");
         EXPECT_EQ(requestsTo(server, "/ai/folders/"), 50);
     }
@@ -260,7 +249,7 @@ TEST_F(HostileServiceTest, ListsEndAtTheirCountOrAtTheBoundWithAClearError)
         // A count past the bound needs no further page to know.
         StandIn server;
         server.answer(StandIn::whole(200, R"({"count":10001,"items":)" + rows("F", 200) + "}"));
-        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+        EXPECT_EQ(s(test::failureOf(clientOf(server)->fetchVocabulary()).text()),
                   "Bad response: more than 50 pages of folders (200 each)");
         EXPECT_EQ(requestsTo(server, "/ai/folders/"), 1);
     }
@@ -272,7 +261,7 @@ TEST_F(HostileServiceTest, ListsEndAtTheirCountOrAtTheBoundWithAClearError)
             const bool folders = server.requests().back().contains("/ai/folders/");
             StandIn::whole(200, folders ? rows("F", 3) : rows("C", 200))(socket);
         });
-        EXPECT_EQ(s(failureOf(clientOf(server)->fetchVocabulary()).text()),
+        EXPECT_EQ(s(test::failureOf(clientOf(server)->fetchVocabulary()).text()),
                   "Bad response: more than 50 pages of contacts (200 each)");
         EXPECT_EQ(requestsTo(server, "/ai/crm/contacts"), 50);
     }
@@ -283,7 +272,7 @@ TEST_F(HostileServiceTest, ADrippingAnswerEndsAtTheDeadline)
     standIn.answer(StandIn::drip(20ms));
     QElapsedTimer elapsed;
     elapsed.start();
-    const APIError e = failureOf(clientWith(10s, 300ms)->listDevices());
+    const APIError e = test::failureOf(clientWith(10s, 300ms)->listDevices());
     EXPECT_EQ(s(e.text()), "The request timed out.");
     // The idle timeout alone would never fire: a byte comes every 20 ms.
     EXPECT_LT(elapsed.elapsed(), 8000);
@@ -305,7 +294,7 @@ TEST_F(HostileServiceTest, TextsFromTheServiceAreCutAndCleaned)
     };
     for (const auto& c : cases) {
         standIn.answer(c.answer);
-        const QString text = failureOf(clientWith()->listDevices()).text();
+        const QString text = test::failureOf(clientWith()->listDevices()).text();
         EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.starts))) << c.name << ": " << s(text.left(80));
         EXPECT_FALSE(hasControl(text)) << c.name;
         EXPECT_LE(text.size(), 20 + 200) << c.name;
@@ -359,7 +348,7 @@ TEST_F(HostileServiceTest, BrokenAnswersFailAsBadResponses)
     };
     for (const auto& c : cases) {
         standIn.answer(c.answer);
-        const APIError e = failureOf(clientWith()->registerDevice(QStringLiteral("desk")));
+        const APIError e = test::failureOf(clientWith()->registerDevice(QStringLiteral("desk")));
         EXPECT_EQ(e.kind(), c.kind) << c.name << ": " << s(e.text());
     }
 }
@@ -369,7 +358,7 @@ TEST_F(HostileServiceTest, TokensNeverFollowARedirectToAnotherHost)
     StandIn elsewhere;
     for (const int status : {301, 302, 307, 308}) {
         standIn.answer(StandIn::whole(status, "", "Location: " + elsewhere.url().toUtf8() + "/ledger/devices/\r\n"));
-        const APIError e = failureOf(clientWith()->listDevices());
+        const APIError e = test::failureOf(clientWith()->listDevices());
         EXPECT_NE(e.kind(), APIError::Kind::notSignedIn) << status << ": " << s(e.text());
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());

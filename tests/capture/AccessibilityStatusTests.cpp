@@ -2,12 +2,12 @@
 // stand-in launcher on a bus of this program's own, and against the real
 // accessibility bus launcher of the test desktop when there is one.
 #include "capture/AccessibilityStatus.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QThread>
@@ -17,19 +17,6 @@
 using namespace daxo;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 struct SettableTrust : AccessTrust {
     bool trusted = true;
@@ -148,20 +135,20 @@ TEST_F(AccessibilityStatusTest, ReadsSetsAndFollowsTheSwitch)
     // Turned on elsewhere and announced: followed without a poll.
     launcher.enabled = true;
     announce(launcherBus, true);
-    ASSERT_TRUE(waitFor([&] { return support.isEnabled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return support.isEnabled(); }));
     EXPECT_EQ(changes, 2);
 
     // Turned off elsewhere and not announced: the poll finds it.
     launcher.enabled = false;
     scheduler.advance(DBusAccessibilitySupport::pollSeconds);
-    ASSERT_TRUE(waitFor([&] { return !support.isEnabled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !support.isEnabled(); }));
     EXPECT_EQ(changes, 3);
 
     // Windows that can no longer be read are seen at once when asked, and
     // granted needs both.
     launcher.enabled = true;
     announce(launcherBus, true);
-    ASSERT_TRUE(waitFor([&] { return support.isEnabled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return support.isEnabled(); }));
     trust->trusted = false;
     EXPECT_FALSE(support.isGranted());
     EXPECT_EQ(changes, 5);
@@ -178,7 +165,7 @@ TEST_F(AccessibilityStatusTest, WithoutALauncherNothingIsGranted)
     launcher.enabled = true;
     serve();
     scheduler.advance(DBusAccessibilitySupport::pollSeconds);
-    ASSERT_TRUE(waitFor([&] { return support.isEnabled(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return support.isEnabled(); }));
 }
 
 TEST(AccessibilityStatusDesktop, TurnsTheDesktopsAccessibilityOnAndOff)
@@ -198,7 +185,7 @@ TEST(AccessibilityStatusDesktop, TurnsTheDesktopsAccessibilityOnAndOff)
                                               QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     set << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(!before));
     ASSERT_EQ(otherBus.call(set).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(waitFor([&] { return support.isEnabled() == !before; }));
+    EXPECT_TRUE(test::waitUntil([&] { return support.isEnabled() == !before; }));
 
     EXPECT_TRUE(support.setEnabled(before));
     EXPECT_EQ(support.isEnabled(), before);

@@ -3,6 +3,7 @@
 // bus of each test.
 #include "capture/gnome/GnomeDesktop.h"
 #include "capture/kde/KdeDesktop.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -18,11 +19,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace daxo;
 
@@ -338,16 +336,6 @@ protected:
         const QRegularExpressionMatch m = QRegularExpression(R"(var secret = \\"([0-9a-f]+)\\")").match(loaded);
         return m.captured(1);
     }
-    static bool eventually(const std::function<bool()>& ok)
-    {
-        QDeadlineTimer deadline(5000);
-        while (!ok()) {
-            if (deadline.hasExpired())
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
-    }
 
     PrivateBus m_bus;
     QTemporaryDir m_apps;
@@ -365,20 +353,20 @@ TEST_P(KWinLayer, ScriptReportsTheActiveWindowAndItsChanges)
                                                        {"desktopFileName", "org.example.Beta"},
                                                        {"caption", "Beta plan"}, {"pid", 4242}}}}));
     const FrontApplication beta{"Beta Fixture", "org.example.beta", 4242};
-    ASSERT_TRUE(eventually([&] { return m_desktop->frontApplication() == beta; }));
+    ASSERT_TRUE(test::waitUntil([&] { return m_desktop->frontApplication() == beta; }));
     EXPECT_EQ(m_desktop->focusedWindow(4242, false), (AXWindowInfo{"Beta plan", std::nullopt, false, std::nullopt}));
     EXPECT_EQ(m_desktop->focusedWindow(7, false), std::nullopt);
 
     ASSERT_TRUE(m_kwin->send({{"caption", "Beta plan – edited"}}));
-    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(4242, false)->title == "Beta plan – edited"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_desktop->focusedWindow(4242, false)->title == "Beta plan – edited"; }));
     ASSERT_TRUE(m_kwin->send({{"fullScreen", true}}));
-    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(4242, false)->isFullScreen; }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_desktop->focusedWindow(4242, false)->isFullScreen; }));
 
     // An XWayland window: no desktop file name, no entry.
     ASSERT_TRUE(m_kwin->send({{"activate", QJsonObject{{"resourceClass", "Gimp-2.10"}, {"resourceName", "gimp-2.10"},
                                                        {"caption", "Untitled"}}}}));
     const FrontApplication gimp{"Gimp-2.10", "gimp-2.10", 0};
-    EXPECT_TRUE(eventually([&] { return m_desktop->frontApplication() == gimp; }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_desktop->frontApplication() == gimp; }));
 
     // Neither another client of the bus, even with the secret, nor another
     // KWin script, which does not know it, passes itself off as DAXO's script.
@@ -390,11 +378,11 @@ TEST_P(KWinLayer, ScriptReportsTheActiveWindowAndItsChanges)
     ASSERT_EQ(other.call(forged, QDBus::Block, 2000).type(), QDBusMessage::ReplyMessage);
     ASSERT_TRUE(m_kwin->send({{"rogue", QJsonArray{m_desktopBus.baseService(), "guess", forgedWindow}}}));
     ASSERT_TRUE(m_kwin->send({{"caption", "After the forgeries"}}));
-    EXPECT_TRUE(eventually([&] { return m_desktop->focusedWindow(0, false)->title == "After the forgeries"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_desktop->focusedWindow(0, false)->title == "After the forgeries"; }));
     EXPECT_EQ(m_desktop->frontApplication(), gimp);
 
     ASSERT_TRUE(m_kwin->send({{"activate", QJsonValue::Null}}));
-    EXPECT_TRUE(eventually([&] { return !m_desktop->frontApplication(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !m_desktop->frontApplication(); }));
     EXPECT_TRUE(m_desktop->isTrusted());
 }
 
@@ -411,7 +399,7 @@ TEST_P(KWinLayer, RestartedKWinGetsTheScriptAgainAndQuittingUnloadsIt)
     startKWin();
     ASSERT_TRUE(m_desktop->isTrusted());
     ASSERT_TRUE(m_kwin->send({{"activate", QJsonObject{{"resourceClass", "beta"}, {"caption", "Again"}, {"pid", 5}}}}));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         const auto w = m_desktop->focusedWindow(5, false);
         return w && w->title == "Again";
     }));

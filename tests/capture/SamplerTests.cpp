@@ -1,8 +1,8 @@
 #include "capture/LinuxWindowProbe.h"
 #include "capture/Sampler.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <variant>
 
 using namespace daxo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -488,11 +489,9 @@ protected:
     }
 
     // Runs the main event loop until `n` statuses arrived or `msecs` passed.
-    void waitForStatuses(size_t n, int msecs)
+    void waitForStatuses(size_t n, std::chrono::milliseconds timeout)
     {
-        QDeadlineTimer deadline(msecs);
-        while (statusCount() < n && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        test::waitUntil([&] { return statusCount() >= n; }, timeout);
     }
     size_t statusCount() const
     {
@@ -516,7 +515,7 @@ TEST_F(SamplerRunning, FirstTickOneSecondAfterStartWithClosuresOnTheMainThread)
     sampler.start();
     EXPECT_TRUE(sampler.isRunning());
     ASSERT_EQ(statuses(), std::vector{SamplerStatus::stopped()}) << "start() begins with stop()";
-    waitForStatuses(2, 3000);
+    waitForStatuses(2, 3000ms);
     const qint64 firstTickAfter = elapsed.elapsed();
     ASSERT_EQ(statusCount(), 2u);
     EXPECT_GE(firstTickAfter, 900);
@@ -532,23 +531,21 @@ TEST_F(SamplerRunning, FirstTickOneSecondAfterStartWithClosuresOnTheMainThread)
     EXPECT_FALSE(sampler.isRunning());
     EXPECT_EQ(statuses().back(), SamplerStatus::stopped());
     const size_t afterStop = events.size();
-    QDeadlineTimer quiet(1500);
-    while (!quiet.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::settle(1500ms);
     EXPECT_EQ(events.size(), afterStop) << "nothing ticks once stopped";
 }
 
 TEST_F(SamplerRunning, StartWhileRunningRestartsTheTimer)
 {
     sampler.start();
-    waitForStatuses(2, 3000);
+    waitForStatuses(2, 3000ms);
     ASSERT_EQ(statusCount(), 2u);
     events.clear();
     QElapsedTimer elapsed;
     elapsed.start();
     sampler.start();
     EXPECT_EQ(statuses(), std::vector{SamplerStatus::stopped()});
-    waitForStatuses(2, 3000);
+    waitForStatuses(2, 3000ms);
     EXPECT_GE(elapsed.elapsed(), 900);
     EXPECT_LT(elapsed.elapsed(), 4000) << "ticks again one second after the restart";
     EXPECT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
@@ -557,21 +554,19 @@ TEST_F(SamplerRunning, StartWhileRunningRestartsTheTimer)
 TEST_F(SamplerRunning, TickSoonTicksWithoutWaitingForTheIntervalAndOnlyWhileRunning)
 {
     sampler.start();
-    waitForStatuses(2, 3000);
+    waitForStatuses(2, 3000ms);
     ASSERT_EQ(statusCount(), 2u);
     QElapsedTimer elapsed;
     elapsed.start();
     sampler.tickSoon();
-    waitForStatuses(3, 4000);
+    waitForStatuses(3, 4000ms);
     ASSERT_EQ(statusCount(), 3u);
     EXPECT_LT(elapsed.elapsed(), 2500) << "the interval is 5 s";
 
     sampler.stop();
     const size_t afterStop = events.size();
     sampler.tickSoon();
-    QDeadlineTimer quiet(500);
-    while (!quiet.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::settle(500ms);
     EXPECT_EQ(events.size(), afterStop);
 }
 
@@ -584,10 +579,8 @@ TEST_F(SamplerRunning, TickCutShortByStopDeliversNothing)
         return std::optional<SamplerStatus>();
     };
     sampler.start();
-    waitForStatuses(2, 3000);
-    QDeadlineTimer quiet(300);
-    while (!quiet.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitForStatuses(2, 3000ms);
+    test::settle(300ms);
     EXPECT_EQ(statuses(), (std::vector{SamplerStatus::stopped(), SamplerStatus::stopped()}));
     EXPECT_EQ(events.size(), 2u);
 }

@@ -1,15 +1,14 @@
 // SystemEvents against a fake logind and fake screen savers on private buses
 // that this program starts itself.
 #include "capture/SystemEvents.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,28 +16,10 @@
 #include <unistd.h>
 
 using namespace daxo;
+using namespace std::chrono_literals;
 using Event = SystemEvents::Event;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Lets signals already on the way arrive; used only where nothing must.
-void settle()
-{
-    waitFor([] { return false; }, 300);
-}
 
 // A bus daemon of our own, gone with the object.
 class PrivateBus {
@@ -177,8 +158,8 @@ protected:
     {
         const qsizetype inhibitors = logind.inhibitRequests.size();
         events.start();
-        ASSERT_TRUE(waitFor([&] { return events.sessionPath().has_value(); }));
-        ASSERT_TRUE(waitFor([&] { return logind.inhibitRequests.size() == inhibitors + 1; }));
+        ASSERT_TRUE(test::waitUntil([&] { return events.sessionPath().has_value(); }));
+        ASSERT_TRUE(test::waitUntil([&] { return logind.inhibitRequests.size() == inhibitors + 1; }));
     }
 
     void sessionActive(bool active)
@@ -200,8 +181,8 @@ protected:
 
     bool receives(const QList<Event>& expected)
     {
-        waitFor([&] { return received.size() >= expected.size(); });
-        settle();
+        test::waitUntil([&] { return received.size() >= expected.size(); });
+        test::settle(300ms);
         const bool same = received == expected;
         received.clear();
         return same;
@@ -251,7 +232,7 @@ TEST_F(SystemEventsTest, HoldsASleepDelayInhibitorExceptWhileAsleep)
     EXPECT_EQ(logind.inhibitRequests[0][0], "sleep");
     EXPECT_EQ(logind.inhibitRequests[0][1], "DAXO Activity");
     EXPECT_EQ(logind.inhibitRequests[0][3], "delay");
-    settle();
+    test::settle(300ms);
     EXPECT_FALSE(logind.inhibitorClosed(0));
 
     // The sleep event is handled while the inhibitor still holds the machine.
@@ -262,18 +243,18 @@ TEST_F(SystemEventsTest, HoldsASleepDelayInhibitorExceptWhileAsleep)
             heldDuringHandler = !logind.inhibitorClosed(0);
     };
     Q_EMIT logind.PrepareForSleep(true);
-    ASSERT_TRUE(waitFor([&] { return logind.inhibitorClosed(0); }));
+    ASSERT_TRUE(test::waitUntil([&] { return logind.inhibitorClosed(0); }));
     EXPECT_TRUE(heldDuringHandler);
     EXPECT_EQ(logind.inhibitRequests.size(), 1);
 
     Q_EMIT logind.PrepareForSleep(false);
-    ASSERT_TRUE(waitFor([&] { return logind.inhibitRequests.size() == 2; }));
-    settle();
+    ASSERT_TRUE(test::waitUntil([&] { return logind.inhibitRequests.size() == 2; }));
+    test::settle(300ms);
     EXPECT_FALSE(logind.inhibitorClosed(1));
     EXPECT_TRUE(receives({Event::Sleep, Event::Wake}));
 
     events.stop();
-    EXPECT_TRUE(waitFor([&] { return logind.inhibitorClosed(1); }));
+    EXPECT_TRUE(test::waitUntil([&] { return logind.inhibitorClosed(1); }));
 }
 
 TEST_F(SystemEventsTest, DeliversNothingAfterStopAndOnceAfterASecondStart)
@@ -282,7 +263,7 @@ TEST_F(SystemEventsTest, DeliversNothingAfterStopAndOnceAfterASecondStart)
     serveScreenSavers();
     startAndWaitForSession();
     events.start();
-    settle();
+    test::settle(300ms);
     EXPECT_EQ(logind.inhibitRequests.size(), 1);
     Q_EMIT session.Lock();
     EXPECT_TRUE(receives({Event::Lock}));
@@ -310,7 +291,7 @@ TEST_F(SystemEventsTest, FindsItsSessionByIdWhenTheEnvironmentNamesIt)
     qputenv("XDG_SESSION_ID", "c7");
     events.start();
     qunsetenv("XDG_SESSION_ID");
-    ASSERT_TRUE(waitFor([&] { return events.sessionPath().has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return events.sessionPath().has_value(); }));
     EXPECT_EQ(logind.calls, QStringList{"GetSession c7"});
     Q_EMIT session.Lock();
     EXPECT_TRUE(receives({Event::Lock}));

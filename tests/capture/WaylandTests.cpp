@@ -4,8 +4,8 @@
 #include "capture/DesktopChoice.h"
 #include "capture/wayland/WlrootsDesktop.h"
 #include "support/Daxoctl.h"
+#include "support/Wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,11 +14,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <set>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -62,17 +60,6 @@ TEST(DesktopChoice, FromTheEnvironmentElseWhatAnswers)
     }
     for (K k : {K::X11, K::Wlroots, K::Kde, K::Gnome})
         EXPECT_EQ(desktopKindFromWord(desktopKindWord(k)), k);
-}
-
-bool eventually(const std::function<bool()>& ok, int msecs = 5000)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!ok()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 const QByteArray kSocket = qgetenv("DAXO_TEST_WAYLAND_DISPLAY");
@@ -135,9 +122,9 @@ TEST_F(WlrootsLayer, NamesTheActiveWindowFollowsFocusAndSeesFullScreen)
 {
     FootWindow alpha("daxo-fixture-alpha", "Alpha notes");
     WlrootsDesktop desktop(entries(), kSocket);
-    ASSERT_TRUE(eventually([&] { return frontId(desktop) == "daxo-fixture-alpha"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return frontId(desktop) == "daxo-fixture-alpha"; }));
     FootWindow beta("daxo-fixture-beta", "Beta plan");
-    ASSERT_TRUE(eventually([&] { return frontId(desktop) == "daxo-fixture-beta"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return frontId(desktop) == "daxo-fixture-beta"; }));
 
     EXPECT_TRUE(desktop.isTrusted());
     // Named by its desktop entry; the protocol tells no process.
@@ -145,18 +132,18 @@ TEST_F(WlrootsLayer, NamesTheActiveWindowFollowsFocusAndSeesFullScreen)
     EXPECT_EQ(desktop.focusedWindow(0, false), (AXWindowInfo{"Beta plan", std::nullopt, false, std::nullopt}));
 
     ASSERT_TRUE(swaymsg("[app_id=\"daxo-fixture-alpha\"] focus"));
-    ASSERT_TRUE(eventually([&] { return frontId(desktop) == "daxo-fixture-alpha"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return frontId(desktop) == "daxo-fixture-alpha"; }));
     // Without a desktop entry the app id names it.
     EXPECT_EQ(desktop.frontApplication(), (FrontApplication{"daxo-fixture-alpha", "daxo-fixture-alpha", 0}));
     EXPECT_EQ(desktop.focusedWindow(0, false)->title, "Alpha notes");
 
     ASSERT_TRUE(swaymsg("[app_id=\"daxo-fixture-alpha\"] fullscreen enable"));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         const auto w = desktop.focusedWindow(0, false);
         return w && w->isFullScreen;
     }));
     ASSERT_TRUE(swaymsg("[app_id=\"daxo-fixture-alpha\"] fullscreen disable"));
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         const auto w = desktop.focusedWindow(0, false);
         return w && !w->isFullScreen;
     }));
@@ -170,9 +157,9 @@ TEST_F(WlrootsLayer, IdleTimeGrowsWithoutInput)
     ASSERT_TRUE(desktop.isTrusted());
     ASSERT_TRUE(desktop.client().hasIdle());
     EXPECT_LT(desktop.idleSeconds(), 1.0);
-    ASSERT_TRUE(eventually([&] { return desktop.idleSeconds() >= 1.0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.idleSeconds() >= 1.0; }));
     const double first = desktop.idleSeconds();
-    EXPECT_TRUE(eventually([&] { return desktop.idleSeconds() >= first + 0.3; }));
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.idleSeconds() >= first + 0.3; }));
     EXPECT_LT(desktop.idleSeconds(), 10);
 }
 
@@ -194,7 +181,7 @@ public:
         if (pid.open(QIODevice::ReadOnly)) {
             const pid_t p = pid_t(pid.readAll().trimmed().toInt());
             if (p > 0 && ::kill(p, SIGTERM) == 0)
-                eventually([p] { return ::kill(p, 0) != 0; });
+                test::waitUntil([p] { return ::kill(p, 0) != 0; });
             QFile::remove(m_dir + "/pid");
         }
     }
@@ -264,7 +251,7 @@ TEST_F(WlrootsLayer, DaxoctlProbeNamesTheBackendTheApplicationAndTheTitle)
 {
     FootWindow firefox("firefox", "Plan – Mozilla Firefox");
     WlrootsDesktop desktop(entries(), kSocket);
-    ASSERT_TRUE(eventually([&] { return frontId(desktop) == "firefox"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return frontId(desktop) == "firefox"; }));
     struct Case {
         QByteArray forced;
         QString backend;

@@ -7,6 +7,7 @@
 #include "capture/X11Connection.h"
 #include "capture/X11Desktop.h"
 #include "support/Daxoctl.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,11 +24,11 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 using namespace daxo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -36,19 +37,6 @@ bool runTool(const QString& program, const QStringList& args)
     QProcess p;
     p.start(program, args);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// Polls until `ok` holds or `msecs` pass: window managers apply state changes
-// in their own time.
-bool eventually(const std::function<bool()>& ok, int msecs = 5000)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!ok()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 // A fixture window in a process of its own, brought to the front.
@@ -234,7 +222,7 @@ TEST_F(X11Layer, FullScreenState)
     }
     FixtureWindow full({"--title", "Meeting", "--fullscreen"});
     ASSERT_TRUE(full.activate());
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         const auto w = desktop.focusedWindow(full.pid(), false);
         return w && w->isFullScreen;
     }));
@@ -366,10 +354,10 @@ TEST_F(X11Layer, AddressFromTheAccessibilityTreeTitleFromX11)
                            "--address", "example.com/plan", "--address-name", "Address"});
     ASSERT_TRUE(fixture.activate());
     std::optional<AXWindowInfo> window;
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(test::waitUntil([&] {
         window = platform.probe->focusedWindow(fixture.pid(), true);
         return window && window->url;
-    }, 10000));
+    }, 10000ms));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->title, "Plan – Mozilla Firefox");
     EXPECT_EQ(window->url, "https://example.com/plan");
@@ -420,7 +408,7 @@ TEST_F(X11Layer, RunningApplicationsLeaveOutThisProcessAndTheDesktopsOwnParts)
         return std::any_of(apps.begin(), apps.end(),
                            [](const FrontApplication& a) { return a.bundleId == QLatin1String("sketch"); });
     };
-    ASSERT_TRUE(eventually(listed));
+    ASSERT_TRUE(test::waitUntil(listed));
     // The other windows were mapped first, so they are in the client list by now too.
     for (const FrontApplication& app : X11Desktop(noEntries).runningApplications())
         for (const char* left : {"daxo-activity", "xfce4-panel", "xfdesktop"})
@@ -438,7 +426,7 @@ TEST_F(X11Layer, OwnWindowInFrontIsIdle)
     sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
 
     OwnWindow own;
-    ASSERT_TRUE(eventually([&] { return runTool("xdotool", {"windowactivate", "--sync", QString::number(own.window)}); }));
+    ASSERT_TRUE(test::waitUntil([&] { return runTool("xdotool", {"windowactivate", "--sync", QString::number(own.window)}); }));
     sampler.tick();
     EXPECT_EQ(statuses, std::vector{SamplerStatus::idle()});
     EXPECT_EQ(samples, 0);
@@ -469,7 +457,7 @@ public:
     {
         m_server.start("Xvfb", {name, "-screen", "0", "640x480x24", "-nolisten", "tcp"});
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(name.mid(1));
-        return eventually([&] { return QFile::exists(socket); }, 10000);
+        return test::waitUntil([&] { return QFile::exists(socket); }, 10000ms);
     }
     void killServer()
     {
@@ -507,12 +495,12 @@ TEST_F(X11Layer, NoWindowManagerLostAndHungServer)
     EXPECT_GE(desktop.idleSeconds(), 0);
 
     display.startWindowManager();
-    EXPECT_TRUE(eventually([&] { return desktop.isTrusted(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.isTrusted(); }));
     display.stopWindowManager();
-    EXPECT_TRUE(eventually([&] { return !desktop.isTrusted(); })) << "a stale check window is no manager";
+    EXPECT_TRUE(test::waitUntil([&] { return !desktop.isTrusted(); })) << "a stale check window is no manager";
 
     display.startWindowManager();
-    ASSERT_TRUE(eventually([&] { return desktop.isTrusted(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return desktop.isTrusted(); }));
     display.stopWindowManager();
     display.killServer();
     EXPECT_FALSE(desktop.isTrusted());
@@ -521,7 +509,7 @@ TEST_F(X11Layer, NoWindowManagerLostAndHungServer)
 
     ASSERT_TRUE(display.startServer());
     display.startWindowManager();
-    EXPECT_TRUE(eventually([&] { return desktop.isTrusted(); })) << "connects again on a later call";
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.isTrusted(); })) << "connects again on a later call";
 
     display.pauseServer(true);
     QElapsedTimer elapsed;
@@ -530,7 +518,7 @@ TEST_F(X11Layer, NoWindowManagerLostAndHungServer)
     EXPECT_EQ(desktop.frontApplication(), std::nullopt);
     EXPECT_LT(elapsed.elapsed(), 2 * X11Connection::replyTimeoutMsecs + 1000) << "a hung server costs a bounded wait";
     display.pauseServer(false);
-    EXPECT_TRUE(eventually([&] { return desktop.isTrusted(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return desktop.isTrusted(); }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // only once it lasted 90 s, so this test takes about two minutes.
 #include "backend/Keychain.h"
 #include "support/Daxoctl.h"
+#include "support/Wait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,24 +15,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 using namespace daxo;
+using namespace std::chrono_literals;
 
 namespace {
-
-bool eventually(const std::function<bool()>& ok, int msecs)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!ok()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(200);
-    }
-    return true;
-}
 
 // The rows of a query's first column, through a read-only connection of its own.
 QStringList query(const QString& path, const char* sql)
@@ -191,7 +181,7 @@ TEST_F(AppKillTest, KilledWhileTrackingItRestartsOnASoundDatabaseAndTracksOn)
     ASSERT_EQ(earlier.size(), 2);
 
     startApp();
-    ASSERT_TRUE(eventually([&] { return tracking(); }, 20000)) << status.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return tracking(); }, 20000ms)) << status.toStdString();
     // While it runs, it is the database's one writer.
     EXPECT_EQ(test::daxoctl({QStringLiteral("replay"), home.filePath(QStringLiteral("earlier.jsonl")),
                              QStringLiteral("--db"), database()})
@@ -203,11 +193,11 @@ TEST_F(AppKillTest, KilledWhileTrackingItRestartsOnASoundDatabaseAndTracksOn)
     EXPECT_EQ(sessionIds(), earlier);
 
     startApp();
-    ASSERT_TRUE(eventually([&] { return tracking(); }, 20000)) << status.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return tracking(); }, 20000ms)) << status.toStdString();
     // The open session is stored when tracking pauses, once it is long enough.
     QThread::sleep(95);
     ASSERT_EQ(test::daxoctl({QStringLiteral("pause")}).exitCode, 0);
-    ASSERT_TRUE(eventually([&] { return sessionIds().size() == 3; }, 10000)) << sessionIds().join(u' ').toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return sessionIds().size() == 3; }, 10000ms)) << sessionIds().join(u' ').toStdString();
     for (const QString& id : earlier)
         EXPECT_TRUE(sessionIds().contains(id));
     EXPECT_EQ(query(database(), "SELECT appName FROM sessions ORDER BY startedAt DESC LIMIT 1"),

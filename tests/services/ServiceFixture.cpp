@@ -2,10 +2,6 @@
 
 #include "backend/WaitFor.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 namespace daxo::test {
 
 void ServiceFixture::SetUpTestSuite()
@@ -65,21 +61,6 @@ ActivityBlock uploadableBlock(int i, const QString& folder)
     b.weightedConfidenceSeconds = 320;
     b.account = studio();
     return b;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeout.count())
-            return false;
-        // Wake at least every few milliseconds to look again.
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 } // namespace daxo::test

@@ -9,6 +9,7 @@
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 #include "support/DevService.h"
+#include "support/Wait.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -81,8 +82,5 @@ private:
 // An uploadable block (400 seconds, confidence 0.8) of `folder`, the i-th of a
 // day, recorded by the studio account.
 ActivityBlock uploadableBlock(int i, const QString& folder = QStringLiteral("F-SMITH"));
-
-// Runs the event loop until `condition` holds; false when `timeout` passes first.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace daxo::test

@@ -129,7 +129,7 @@ TEST_F(OnboardingTest, SendNeedsAnAtButReturnSendsAnyway)
 
     const long before = service->requestCount("/auth/generate-otp");
     QTest::keyClick(step->emailField(), Qt::Key_Return);
-    ASSERT_TRUE(test::eventually([&] { return !window->controller().isBusy(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !window->controller().isBusy(); }));
     EXPECT_EQ(service->requestCount("/auth/generate-otp"), before + 1);
 
     step->emailField()->setText(QStringLiteral("anna@studio.test"));
@@ -144,7 +144,7 @@ TEST_F(OnboardingTest, SignsInWithTrimmedAddressAndCodeThenMovesToPrivacy)
     step->emailField()->setText(QStringLiteral("  %1 \t").arg(email));
     test::button(window.get(), QStringLiteral("Send code"))->click();
     EXPECT_TRUE(window->controller().isBusy());
-    ASSERT_TRUE(test::eventually([&] { return window->controller().isSent(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return window->controller().isSent(); }));
     EXPECT_FALSE(window->controller().isBusy());
     EXPECT_FALSE(step->emailField()->isEnabled());
     EXPECT_FALSE(test::button(window.get(), QStringLiteral("Send code")));
@@ -154,7 +154,7 @@ TEST_F(OnboardingTest, SignsInWithTrimmedAddressAndCodeThenMovesToPrivacy)
     ASSERT_TRUE(verify);
     step->codeField()->setText(QStringLiteral(" %1 ").arg(code));
     verify->click();
-    ASSERT_TRUE(test::eventually([&] { return window->controller().step() == Step::privacy; }));
+    ASSERT_TRUE(test::waitUntil([&] { return window->controller().step() == Step::privacy; }));
     EXPECT_EQ(host.signIns, QStringList{email});
     EXPECT_TRUE(host.busyDuringSignIn);
     EXPECT_FALSE(window->controller().isBusy());
@@ -168,13 +168,13 @@ TEST_F(OnboardingTest, ShortCodeKeepsVerifyDisabledButReturnSubmitsAndShowsTheEr
     auto* step = qobject_cast<SignInStep*>(window->currentStep());
     step->emailField()->setText(freshEmail());
     QTest::keyClick(step->emailField(), Qt::Key_Return);
-    ASSERT_TRUE(test::eventually([&] { return window->controller().isSent(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return window->controller().isSent(); }));
 
     step->codeField()->setText(QStringLiteral("123"));
     EXPECT_FALSE(test::button(window.get(), QStringLiteral("Verify"))->isEnabled());
     const long before = service->requestCount("/auth/verify-otp");
     QTest::keyClick(step->codeField(), Qt::Key_Return);
-    ASSERT_TRUE(test::eventually([&] { return !window->controller().error().isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !window->controller().error().isEmpty(); }));
     EXPECT_EQ(service->requestCount("/auth/verify-otp"), before + 1);
     EXPECT_FALSE(window->controller().isBusy());
     EXPECT_EQ(window->controller().step(), Step::signIn);
@@ -197,7 +197,7 @@ TEST_F(OnboardingTest, AFailedRequestShowsTheServiceErrorAndClearsBusy)
     auto* step = qobject_cast<SignInStep*>(window->currentStep());
     step->emailField()->setText(freshEmail());
     test::button(window.get(), QStringLiteral("Send code"))->click();
-    ASSERT_TRUE(test::eventually([&] { return !window->controller().isBusy(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !window->controller().isBusy(); }));
     EXPECT_EQ(window->controller().error(), QStringLiteral("HTTP 503: down for maintenance"));
     EXPECT_FALSE(window->controller().isSent());
 }
@@ -230,7 +230,7 @@ TEST_F(OnboardingTest, SignInFailuresReadAsTheServiceAnswerOrTheNetworkFailureWi
         auto* step = qobject_cast<SignInStep*>(window->currentStep());
         step->emailField()->setText(freshEmail());
         test::button(window.get(), QStringLiteral("Send code"))->click();
-        ASSERT_TRUE(test::eventually([&] { return !window->controller().isBusy(); })) << c.shown.toStdString();
+        ASSERT_TRUE(test::waitUntil([&] { return !window->controller().isBusy(); })) << c.shown.toStdString();
         EXPECT_EQ(window->controller().error(), c.shown);
         EXPECT_TRUE(test::findNamed<QLabel>(window.get(), c.shown)) << c.shown.toStdString();
         EXPECT_FALSE(window->controller().isSent());
@@ -463,7 +463,7 @@ TEST_F(OnboardingTest, AWindowMadeSmallForTheScreenScrollsItsStepToItsButton)
     auto* scroll = qobject_cast<QScrollArea*>(window->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly));
     QAbstractButton* next = test::button(window.get(), QStringLiteral("I understand, continue"));
     ASSERT_TRUE(scroll && next);
-    EXPECT_TRUE(test::eventually([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(test::waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
     scroll->ensureWidgetVisible(next);
     const QRect shown(next->mapTo(window.get(), QPoint(0, 0)), next->size());
     EXPECT_TRUE(window->rect().contains(shown)) << shown.top() << ".." << shown.bottom() << " in " << window->height();

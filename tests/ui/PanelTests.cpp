@@ -19,7 +19,7 @@
 using namespace daxo;
 using namespace daxo::ui;
 using daxo::test::button;
-using daxo::test::eventually;
+using daxo::test::waitUntil;
 
 namespace {
 
@@ -364,7 +364,7 @@ TEST(PanelWindow, ABusyDayScrollsInsideTheScreenAndKeepsItsPlace)
     // A quiet day: the panel is as tall as its content, without a scroll bar.
     in = signedIn();
     window.view()->setContent(panelContent(in, english));
-    EXPECT_TRUE(eventually([&] { return window.height() < area.height() / 2; }));
+    EXPECT_TRUE(waitUntil([&] { return window.height() < area.height() / 2; }));
     EXPECT_EQ(listScrollBar(*window.view())->maximum(), 0);
     EXPECT_TRUE(area.contains(window.frameGeometry()));
 }

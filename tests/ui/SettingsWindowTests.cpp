@@ -214,13 +214,13 @@ TEST_F(SettingsWindowTest, SyncNowShowsProjectsAndAFailedSyncShowsWhy)
     SettingsWindow* window = openSettings();
     window->setCurrentIndex(0);
     test::button(window, QStringLiteral("Sync now"))->click();
-    EXPECT_TRUE(test::eventually([&] { return state->sync().lastSyncAt().has_value(); }));
-    EXPECT_TRUE(test::eventually([&] { return rowValue(window, QStringLiteral("Projects synced")) != "0"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return state->sync().lastSyncAt().has_value(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return rowValue(window, QStringLiteral("Projects synced")) != "0"; }));
 
     service->failNext("/ai/folders/", 502, "bad gateway", 3);
     test::button(window, QStringLiteral("Sync now"))->click();
-    EXPECT_TRUE(test::eventually([&] { return state->sync().lastError().has_value(); }));
-    EXPECT_TRUE(test::eventually([&] { return test::findNamed<QLabel>(window, *state->sync().lastError()); }));
+    EXPECT_TRUE(test::waitUntil([&] { return state->sync().lastError().has_value(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::findNamed<QLabel>(window, *state->sync().lastError()); }));
     service->clearFailures("/ai/folders/");
 }
 
@@ -244,10 +244,10 @@ TEST_F(SettingsWindowTest, RefusedBlocksAreListedWithTheirHoursAndReason)
         block.account = state->pipeline().account();
         state->store().upsert(block);
     }
-    ASSERT_TRUE(test::eventually([&] { return !state->uploader().inFlight(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state->uploader().inFlight(); }));
     test::button(window, QStringLiteral("Upload now"))->click();
     RowTable* table = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
+    ASSERT_TRUE(test::waitUntil([&] {
         table = test::findNamed<RowTable>(window, QStringLiteral("Refused blocks"));
         return table && table->rowCount() == 1;
     }));
@@ -269,14 +269,14 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     ASSERT_NE(table, nullptr);
     const auto text = [&](int row, int column) { return qobject_cast<QLabel*>(table->cell(row, column))->text(); };
     test::button(window, QStringLiteral("Refresh"))->click();
-    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return table->rowCount() == 1; }));
     const QStringList seeded{text(0, 0), text(0, 1), text(0, 2), text(0, 3)};
     EXPECT_EQ(seeded, (QStringList{"domain", "harbor.example", "Harbor Loft", "review"}));
 
     waitForTask(state->api().createRule(
         {MatcherRule::Kind::PathPrefix, QStringLiteral("/srv/pinterest"), std::nullopt, QStringLiteral("assign")}));
     test::button(window, QStringLiteral("Refresh"))->click();
-    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return table->rowCount() == 2; }));
     const int added = text(0, 1) == QStringLiteral("/srv/pinterest") ? 0 : 1;
     EXPECT_EQ(text(added, 0), QStringLiteral("path prefix"));
     EXPECT_EQ(text(added, 2), QStringLiteral("Ignore"));
@@ -286,7 +286,7 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), QStringLiteral("Delete"));
     remove->click();
-    ASSERT_TRUE(test::eventually([&] { return table->rowCount() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return table->rowCount() == 1; }));
     EXPECT_EQ(text(0, 1), QStringLiteral("harbor.example"));
     EXPECT_EQ(waitForTask(state->api().fetchRules()).size(), 1);
 }
@@ -376,7 +376,7 @@ TEST_F(SettingsWindowTest, SignOutKeepsTheDataAndLeadsBackToOnboarding)
     storeOneSession();
     test::button(openSettings(), QStringLiteral("Sign out"))->click();
     EXPECT_FALSE(state->isSignedIn());
-    EXPECT_TRUE(test::eventually([&] { return !windows.window(WindowManager::settings); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !windows.window(WindowManager::settings); }));
     EXPECT_NE(windows.window(WindowManager::onboarding), nullptr);
 
     EXPECT_EQ(rowValue(openSettings(), QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("1"));
@@ -402,7 +402,7 @@ TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSi
     EXPECT_TRUE(state->needsOnboarding());
     EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), std::nullopt);
     EXPECT_FALSE(state->settings().workHoursEnabled());
-    EXPECT_TRUE(test::eventually([&] { return !windows.window(WindowManager::settings); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !windows.window(WindowManager::settings); }));
     EXPECT_NE(windows.window(WindowManager::onboarding), nullptr);
 
     SettingsWindow* again = openSettings();

@@ -4,13 +4,13 @@
 #include "capture/PlatformReads.h"
 #include "common/Clock.h"
 #include "storage/SettingsModel.h"
+#include "support/Wait.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace daxo::test {
@@ -53,12 +53,6 @@ W* findNamed(const QWidget* root, const QString& name)
 inline QAbstractButton* button(const QWidget* root, const QString& name)
 {
     return findNamed<QAbstractButton>(root, name);
-}
-
-// Runs the event loop until `done` holds, for at most five seconds.
-inline bool eventually(const std::function<bool()>& done)
-{
-    return QTest::qWaitFor(done, 5000);
 }
 
 } // namespace daxo::test
