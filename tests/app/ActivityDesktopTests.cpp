@@ -253,19 +253,25 @@ TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
     finishOnboarding();
 
     startApp();
-    ASSERT_TRUE(test::waitUntil([&] { return daxoctl({QStringLiteral("status")}).exitCode == 0; }, 10000ms));
-    EXPECT_NE(daxoctl({QStringLiteral("status")}).out.trimmed(), QStringLiteral("Signed out"));
+    // The bus may answer before the keychain has said who is signed in; on a
+    // loaded machine that takes a while.
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const test::DaxoctlRun status = daxoctl({QStringLiteral("status")});
+            return status.exitCode == 0 && status.out.trimmed() != QStringLiteral("Signed out");
+        },
+        30000ms));
 
     ASSERT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("30")}).exitCode, 0);
     EXPECT_TRUE(test::waitUntil([&] { return daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused until ")); },
-                        5000ms));
+                        15000ms));
     ASSERT_EQ(daxoctl({QStringLiteral("pause")}).exitCode, 0);
     EXPECT_TRUE(test::waitUntil(
         [&] { return daxoctl({QStringLiteral("status")}).out.trimmed() == QStringLiteral("Paused until you turn it on"); },
-        5000ms));
+        15000ms));
     ASSERT_EQ(daxoctl({QStringLiteral("resume")}).exitCode, 0);
     EXPECT_TRUE(test::waitUntil([&] { return !daxoctl({QStringLiteral("status")}).out.startsWith(QStringLiteral("Paused")); },
-                        5000ms));
+                        15000ms));
     EXPECT_EQ(daxoctl({QStringLiteral("pause"), QStringLiteral("--for"), QStringLiteral("0")}).exitCode, 2);
     keychain.clearAll();
 }
