@@ -313,9 +313,10 @@ TEST_F(SettingsWindowTest, ARuleMadeOfflineShowsAtOnceMarkedNotYetSynced)
 
     service->clearFailures("/ledger/matcher-rules/");
     waitForTask(state->sync().syncAll());
-    ASSERT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(text(1, 3), QStringLiteral("assign"));
-    EXPECT_FALSE(state->rules().lastError());
+    // A sync the application started on its own may be the one sending the
+    // rule; it is confirmed when that one ends.
+    EXPECT_TRUE(test::waitUntil([&] { return table->rowCount() == 2 && text(1, 3) == QStringLiteral("assign"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !state->rules().lastError(); }));
 }
 
 TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)
