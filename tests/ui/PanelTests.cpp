@@ -48,16 +48,6 @@ UnattributedGroup group(int i)
     return g;
 }
 
-QStringList texts(const QWidget& widget)
-{
-    QStringList all;
-    for (const QLabel* label : widget.findChildren<QLabel*>())
-        all.append(label->text());
-    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
-        all.append(button->text());
-    return all;
-}
-
 } // namespace
 
 TEST(PanelContent, SetupPromptUntilSignedInAndSetUp)
@@ -173,7 +163,7 @@ TEST(PanelContent, NineUnattributedGroupsShowSixWithTheWholeTotalAndAllOnRequest
 
     PanelView view;
     view.setContent(out);
-    const auto assignButtons = [&] { return texts(view).count(QStringLiteral("Assign")); };
+    const auto assignButtons = [&] { return test::texts(view).count(QStringLiteral("Assign")); };
     EXPECT_EQ(assignButtons(), 6);
     QAbstractButton* all = nullptr;
     for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
@@ -183,7 +173,7 @@ TEST(PanelContent, NineUnattributedGroupsShowSixWithTheWholeTotalAndAllOnRequest
     all->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(assignButtons(), 9);
-    EXPECT_FALSE(texts(view).contains(QStringLiteral("Show all 9")));
+    EXPECT_FALSE(test::texts(view).contains(QStringLiteral("Show all 9")));
 
     EXPECT_EQ(out.unattributedTotal, QStringLiteral("1h 30m"));
     EXPECT_EQ(out.unattributed[0], (UnattributedRowContent{QStringLiteral("App 1|file1.pdf"),
@@ -232,7 +222,7 @@ TEST(PanelView, ShowsTheContentAndReportsActions)
     in.todayUnattributedSeconds = 600;
     view.setContent(panelContent(in, english));
     EXPECT_EQ(view.width(), PanelView::panelWidth);
-    const QStringList shown = texts(view);
+    const QStringList shown = test::texts(view);
     for (const char* text : {"DAXO", "Tracking Figma", "ana@studio.example", "TODAY", "No matched work yet today.",
                              "UNATTRIBUTED", "10m in App 1", "file1.pdf", "Assign",
                              "Stays on this computer. Never uploaded.", "Pause", "Open DAXO › Time", "Settings…",
@@ -258,14 +248,14 @@ TEST(PanelView, PausedOffersResumeAndSetupOffersFinishSetup)
     PanelInputs in = signedIn();
     in.paused = true;
     view.setContent(panelContent(in, english));
-    EXPECT_TRUE(texts(view).contains(QStringLiteral("Resume tracking")));
-    EXPECT_FALSE(texts(view).contains(QStringLiteral("Pause")));
+    EXPECT_TRUE(test::texts(view).contains(QStringLiteral("Resume tracking")));
+    EXPECT_FALSE(test::texts(view).contains(QStringLiteral("Pause")));
 
     QSignalSpy finish(&view, &PanelView::finishSetupRequested);
     in.signedIn = false;
     view.setContent(panelContent(in, english));
-    EXPECT_TRUE(texts(view).contains(QStringLiteral("Sign in to start tracking time for your DAXO projects.")));
-    EXPECT_FALSE(texts(view).contains(QStringLiteral("TODAY")));
+    EXPECT_TRUE(test::texts(view).contains(QStringLiteral("Sign in to start tracking time for your DAXO projects.")));
+    EXPECT_FALSE(test::texts(view).contains(QStringLiteral("TODAY")));
     for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
         if (button->text() == QLatin1String("Finish setup"))
             button->click();
@@ -416,7 +406,7 @@ TEST(PanelView, ANewerVersionHasARowWithTheFeedsTextAsWrittenAndDownloadOnlyWhen
     const QString notes = QStringLiteral("<b>Faster</b> sync");
     in.update = UpdateAlert{QStringLiteral("DAXO 9.9 is available"), notes, true};
     view.setContent(panelContent(in, english));
-    const QStringList shown = texts(view);
+    const QStringList shown = test::texts(view);
     EXPECT_TRUE(shown.contains(QStringLiteral("DAXO 9.9 is available")));
     const QList<QLabel*> labels = view.findChildren<QLabel*>();
     const auto notesLabel = std::find_if(labels.begin(), labels.end(), [](const QLabel* l) {
@@ -436,6 +426,6 @@ TEST(PanelView, ANewerVersionHasARowWithTheFeedsTextAsWrittenAndDownloadOnlyWhen
     in.update->offersDownload = false;
     in.signedIn = false;
     view.setContent(panelContent(in, english));
-    EXPECT_TRUE(texts(view).contains(QStringLiteral("DAXO 9.9 is available")));
-    EXPECT_FALSE(texts(view).contains(QStringLiteral("Download")));
+    EXPECT_TRUE(test::texts(view).contains(QStringLiteral("DAXO 9.9 is available")));
+    EXPECT_FALSE(test::texts(view).contains(QStringLiteral("Download")));
 }

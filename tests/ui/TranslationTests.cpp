@@ -9,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -34,18 +33,6 @@ struct Language {
 };
 
 const QLocale german(QLocale::German, QLocale::Germany);
-
-QStringList texts(const QWidget& widget)
-{
-    QStringList all;
-    for (const QLabel* label : widget.findChildren<QLabel*>())
-        all.append(label->text());
-    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
-        all.append(button->text());
-    for (const QGroupBox* box : widget.findChildren<QGroupBox*>())
-        all.append(box->title());
-    return all;
-}
 
 PanelContent trackingPanel(const QLocale& locale)
 {
@@ -73,7 +60,7 @@ TEST(Translations, TheUsersGermanShowsThePanelInGerman)
     ASSERT_TRUE(language.installed);
     PanelView view;
     view.setContent(trackingPanel(german));
-    const QStringList shown = texts(view);
+    const QStringList shown = test::texts(view);
     for (const char* text : {"HEUTE", "NICHT ZUGEORDNET", "Heute noch keine zugeordnete Arbeit.", "Zuordnen",
                              "Bleibt auf diesem Computer. Wird nie hochgeladen.", "Pausieren", "Diese Woche",
                              "Einstellungen…", "Nach Updates suchen…", "DAXO beenden"})
@@ -87,13 +74,13 @@ TEST(Translations, SettingsAndOnboardingSpeakGermanToo)
     ASSERT_TRUE(language.installed);
     test::TempSettings settings;
     GeneralSettings general(*settings.model, nullptr);
-    const QStringList settingsTexts = texts(general);
+    const QStringList settingsTexts = test::texts(general);
     for (const char* text : {"Arbeitszeit", "Nur während der Arbeitszeit erfassen", "DAXO bei der Anmeldung starten",
                              "Mo", "Di", "Von", "Bis"})
         EXPECT_TRUE(settingsTexts.contains(QString::fromUtf8(text))) << text;
     DoneStep done(QStringLiteral("daxo.app/time"));
     ASSERT_NE(button(&done, QStringLiteral("Erfassung starten")), nullptr);
-    EXPECT_TRUE(texts(done).contains(QStringLiteral(
+    EXPECT_TRUE(test::texts(done).contains(QStringLiteral(
         "DAXO sitzt jetzt in Ihrer Systemleiste. Heute Abend entwirft es die Stunden, in denen es Sie arbeiten sah, "
         "und Sie prüfen sie unter daxo.app/time. Abgerechnet wird nichts, bevor Sie es annehmen.")));
 }
@@ -118,6 +105,6 @@ TEST(Translations, EnglishNeedsNoTranslatorAndOtherLanguagesFallBackToIt)
         EXPECT_TRUE(qApp->findChildren<QTranslator*>().isEmpty());
         PanelView view;
         view.setContent(trackingPanel(locale));
-        EXPECT_TRUE(texts(view).contains(QStringLiteral("TODAY")));
+        EXPECT_TRUE(test::texts(view).contains(QStringLiteral("TODAY")));
     }
 }

@@ -7,6 +7,7 @@
 #include "support/Wait.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,19 @@ W* findNamed(const QWidget* root, const QString& name)
 inline QAbstractButton* button(const QWidget* root, const QString& name)
 {
     return findNamed<QAbstractButton>(root, name);
+}
+
+// Every text a user reads in `widget`: labels, buttons and group titles.
+inline QStringList texts(const QWidget& widget)
+{
+    QStringList all;
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        all.append(label->text());
+    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
+        all.append(button->text());
+    for (const QGroupBox* box : widget.findChildren<QGroupBox*>())
+        all.append(box->title());
+    return all;
 }
 
 } // namespace daxo::test
