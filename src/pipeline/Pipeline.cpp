@@ -363,17 +363,8 @@ void Pipeline::refresh()
             &Pipeline::todayByProjectChanged);
     scheduleRefresh(running, now);
 
+    // Today's sessions are read once: the unattributed groups are some of them.
     QList<Session> sessions;
-    try {
-        sessions = m_store.unattributedSessions(m_account, dayStart);
-    } catch (const std::exception& e) {
-        fail(e);
-        return;
-    }
-    QList<UnattributedGroup> groups = summary::unattributedGroups(sessions);
-    publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
-    publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
-
     try {
         sessions = m_store.sessions(dayStart);
     } catch (const std::exception& e) {
@@ -382,6 +373,13 @@ void Pipeline::refresh()
     }
     // The account's settled work: a part that waits for its run is not shown yet.
     sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
+    QList<Session> unattributed;
+    for (const Session& s : std::as_const(sessions))
+        if (!s.folderUuid && !s.ignored)
+            unattributed.append(s);
+    QList<UnattributedGroup> groups = summary::unattributedGroups(unattributed);
+    publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
+    publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
     publish(m_todayTimeline, timeline::stretches(sessions, current, dayStart, now, m_matcher.vocabulary()),
             &Pipeline::todayTimelineChanged);
 }
