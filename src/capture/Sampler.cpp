@@ -2,8 +2,8 @@
 
 #include "capture/BrowserLaunch.h"
 #include "capture/SampledAddress.h"
-#include "capture/catalog/AppCatalog.h"
-#include "capture/catalog/WindowTitles.h"
+#include "catalog/AppCatalog.h"
+#include "catalog/WindowTitles.h"
 
 #include <QCoreApplication>
 #include <QThread>

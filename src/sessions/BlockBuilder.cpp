@@ -1,6 +1,6 @@
 #include "sessions/BlockBuilder.h"
 
-#include "capture/catalog/AppCatalog.h"
+#include "catalog/AppCatalog.h"
 #include "common/Clock.h"
 #include "common/Rounding.h"
 #include "common/Uuid.h"

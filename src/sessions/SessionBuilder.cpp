@@ -1,6 +1,6 @@
 #include "sessions/SessionBuilder.h"
 
-#include "capture/catalog/AppCatalog.h"
+#include "catalog/AppCatalog.h"
 #include "common/Clock.h"
 #include "common/Uuid.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/catalog/AppCatalog.h"
+#include "catalog/AppCatalog.h"
 #include "common/Clock.h"
 #include "storage/LoginItem.h"
 

@@ -1,6 +1,6 @@
-#include "capture/catalog/WindowTitles.h"
+#include "catalog/WindowTitles.h"
 
-#include "capture/catalog/AppCatalog.h"
+#include "catalog/AppCatalog.h"
 
 #include <QList>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "capture/catalog/AppCatalog.h"
-#include "capture/catalog/WindowTitles.h"
+#include "catalog/AppCatalog.h"
+#include "catalog/WindowTitles.h"
 
 #include <gtest/gtest.h>
 

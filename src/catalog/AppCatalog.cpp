@@ -1,4 +1,4 @@
-#include "capture/catalog/AppCatalog.h"
+#include "catalog/AppCatalog.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
