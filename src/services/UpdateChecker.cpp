@@ -5,7 +5,6 @@
 #include "services/Version.h"
 #include "storage/SettingsModel.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 
@@ -102,7 +101,7 @@ void UpdateChecker::offer(const wire::AppcastEntry& entry)
 void UpdateChecker::download(const wire::AppcastEntry& entry)
 {
     if (const auto url = downloadUrl(entry.url))
-        QDesktopServices::openUrl(*url);
+        Q_EMIT downloadRequested(*url);
 }
 
 void UpdateChecker::putOff(const QString& version)

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,8 @@ class SettingsModel;
 
 // Tells the user when a newer version has been published: reads the update
 // feed ten seconds after start, then daily, and when the user asks. Nothing is
-// installed; "Download" opens the feed's address in the browser. Its own
+// installed; "Download" asks for the feed's address to be opened in the
+// browser (downloadRequested), which the UI does. Its own
 // checks announce a newer version without taking the focus, once a day at
 // most for one version (a "Later" counts too); a check the user asks for
 // always offers it. Main thread only.
@@ -47,10 +49,10 @@ public:
     void start();
     // Never fails: errors go to lastError and, when interactive, to the user.
     QCoro::Task<> check(bool interactive);
-    // Shows the offer and opens the download when the user chooses it; a
+    // Shows the offer and asks for the download when the user chooses it; a
     // "Later" is remembered.
     void offer(const wire::AppcastEntry& entry);
-    // Opens the entry's download in the browser, when it is an https address.
+    // Asks for the entry's download to be opened, when it is an https address.
     void download(const wire::AppcastEntry& entry);
 
     // The offer of `entry` as this installation makes it: a copy installed
@@ -70,6 +72,8 @@ Q_SIGNALS:
     void availableChanged(const std::optional<daxo::wire::AppcastEntry>& available);
     void lastCheckAtChanged(const std::optional<QDateTime>& lastCheckAt);
     void lastErrorChanged(const std::optional<QString>& lastError);
+    // The address to open in the browser for a download the user chose.
+    void downloadRequested(const QUrl& address);
 
 private:
     // The user put this version off with "Later", or was told of it, less

@@ -70,6 +70,8 @@ Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject*
     , m_tray(std::make_unique<TrayIcon>())
 {
     m_state.updates().setPrompts(m_prompts.get());
+    connect(&m_state.updates(), &UpdateChecker::downloadRequested, this,
+            [](const QUrl& address) { QDesktopServices::openUrl(address); });
     connect(&m_state, &AppState::changed, this, &Shell::update);
 
     connect(m_panel.get(), &PanelWindow::aboutToShow, this, &Shell::updatePanel);

@@ -6,7 +6,6 @@
 
 #include "ServiceFixture.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,26 +35,6 @@ public:
     QList<UpdateAlert> failures;
 };
 
-// Stands in for the browser: records what would have been opened.
-class Browser : public QObject {
-    Q_OBJECT
-public:
-    Browser()
-    {
-        for (const char* scheme : {"https", "http", "file", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~Browser() override
-    {
-        for (const char* scheme : {"https", "http", "file", "mailto"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 constexpr const char* feedPath = "/download/daxo-activity-appcast.json";
 const QString current = APIClient::appVersion();
 
@@ -77,6 +56,8 @@ protected:
         api = std::make_unique<APIClient>(ServiceConfig{url, url, std::nullopt}, keychain,
                                           APIClient::Options{std::chrono::seconds(10), &clock});
         checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock, settings.get());
+        QObject::connect(checker.get(), &UpdateChecker::downloadRequested,
+                         [this](const QUrl& address) { opened.append(address); });
     }
     static QJsonObject feed(const QString& version, const QString& url = QStringLiteral("https://example.test/daxo.tar.gz"),
                             std::optional<QString> notes = std::nullopt)
@@ -96,7 +77,8 @@ protected:
     Keychain keychain{std::make_unique<MemoryKeychainBackend>()};
     std::unique_ptr<APIClient> api;
     RecordingPrompts prompts;
-    Browser browser;
+    // What the browser would have opened.
+    QList<QUrl> opened;
     QString settingsPath = dir.filePath(QStringLiteral("settings.ini"));
     std::unique_ptr<SettingsModel> settings = std::make_unique<SettingsModel>(
         settingsPath, LoginItem(dir.filePath(QStringLiteral("daxo.desktop"))), clock);
@@ -114,12 +96,12 @@ TEST_F(UpdateCheckerTest, ANewerVersionIsAnnouncedByTheCheckersOwnChecksAndOffer
                                                         QStringLiteral("Faster sync.")}));
     EXPECT_EQ(checker->lastCheckAt(), clock.now());
     EXPECT_FALSE(checker->lastError());
-    EXPECT_TRUE(browser.opened.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 
     prompts.answer = UpdatePrompts::Answer::download;
     check(true);
     EXPECT_EQ(prompts.offers, QList<UpdateAlert>{expected});
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
     EXPECT_TRUE(prompts.upToDate.isEmpty());
 }
 
@@ -245,10 +227,10 @@ TEST_F(UpdateCheckerTest, DownloadOpensOnlyAnHttpsAddress)
     for (const char* url : {"file:///etc/passwd", "mailto:someone@example.test", "not a url", "", "https://",
                             "http://127.0.0.1/daxo.tar.gz"}) {
         checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QString::fromUtf8(url), std::nullopt});
-        EXPECT_TRUE(browser.opened.isEmpty()) << url;
+        EXPECT_TRUE(opened.isEmpty()) << url;
     }
     checker->offer(wire::AppcastEntry{QStringLiteral("9.0"), QStringLiteral("https://example.test/daxo.tar.gz"), std::nullopt});
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
 }
 
 TEST_F(UpdateCheckerTest, ChecksTenSecondsAfterStartThenDailyAndARestartReschedules)
@@ -273,4 +255,3 @@ TEST_F(UpdateCheckerTest, ChecksTenSecondsAfterStartThenDailyAndARestartReschedu
 
 } // namespace
 
-#include "UpdateCheckerTests.moc"
