@@ -1,16 +1,16 @@
 // daxo-activity: the tray application.
 #include "app/ActivityBus.h"
 #include "app/AppState.h"
-#include "common/TerminationSignals.h"
-#include "app/WindowManager.h"
 #include "capture/X11Desktop.h"
 #include "common/CoreDumps.h"
+#include "common/TerminationSignals.h"
 #include "ui/Confirmation.h"
 #include "ui/ExportLocation.h"
 #include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
 #include "ui/Translations.h"
+#include "ui/WindowManager.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     }
 
     daxo::AppState state{daxo::AppState::Options()};
-    daxo::WindowManager windows;
+    daxo::ui::WindowManager windows;
     daxo::X11Desktop runningApplications;
     daxo::ui::MessageBoxConfirmation confirmation;
     daxo::ui::FileDialogExportLocation exportLocation;

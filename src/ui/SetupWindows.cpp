@@ -1,9 +1,9 @@
 #include "ui/SetupWindows.h"
 
 #include "app/AppState.h"
-#include "app/WindowManager.h"
 #include "pipeline/Pipeline.h"
 #include "ui/Confirmation.h"
+#include "ui/WindowManager.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindow.h"

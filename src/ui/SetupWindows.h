@@ -6,13 +6,13 @@ namespace daxo {
 
 class AppState;
 class RunningApplicationsSource;
-class WindowManager;
 
 namespace ui {
 
 class Confirmation;
 class ExportLocation;
 class OnboardingHost;
+class WindowManager;
 
 // The onboarding, settings and week windows, registered with the window manager
 // under their identifiers, with what they need for the life of the process.

@@ -2,7 +2,6 @@
 
 #include "app/ActivityBus.h"
 #include "app/DesktopNotifications.h"
-#include "app/WindowManager.h"
 #include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
 #include "pipeline/Pipeline.h"
@@ -13,6 +12,7 @@
 #include "ui/MessageBoxPrompts.h"
 #include "ui/WebPages.h"
 #include "ui/Widgets.h"
+#include "ui/WindowManager.h"
 #include "ui/panel/AssignSheet.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"

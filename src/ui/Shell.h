@@ -10,7 +10,6 @@
 namespace daxo {
 class ActivityBus;
 class DesktopNotifications;
-class WindowManager;
 }
 
 namespace daxo::ui {
@@ -19,6 +18,7 @@ class AssignSheet;
 class MessageBoxPrompts;
 class PanelWindow;
 class TrayIcon;
+class WindowManager;
 
 // The application as the user meets it: the tray icon with its menu, the
 // panel, the assign sheet and the alerts, kept in step with AppState, and the

@@ -1,7 +1,6 @@
 #include "UiTestSupport.h"
 
 #include "app/AppState.h"
-#include "app/WindowManager.h"
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
 #include "common/Scheduler.h"
@@ -15,6 +14,7 @@
 #include "ui/ExportLocation.h"
 #include "ui/Formats.h"
 #include "ui/SetupWindows.h"
+#include "ui/WindowManager.h"
 #include "ui/settings/RowTable.h"
 #include "ui/settings/SettingsWindow.h"
 

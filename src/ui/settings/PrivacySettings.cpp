@@ -1,12 +1,12 @@
 #include "ui/settings/PrivacySettings.h"
 
 #include "app/AppState.h"
-#include "app/WindowManager.h"
 #include "storage/Store.h"
 #include "ui/Confirmation.h"
 #include "ui/ExportLocation.h"
 #include "ui/PrivacyLines.h"
 #include "ui/Widgets.h"
+#include "ui/WindowManager.h"
 #include "ui/settings/FormRows.h"
 
 #include <QFormLayout>

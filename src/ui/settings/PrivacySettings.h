@@ -7,12 +7,12 @@ class QLabel;
 namespace daxo {
 
 class AppState;
-class WindowManager;
 
 namespace ui {
 
 class Confirmation;
 class ExportLocation;
+class WindowManager;
 
 // What is collected, what is stored here and a copy of it for the user, the
 // account, and the two ways out: signing out, and deleting all local data.

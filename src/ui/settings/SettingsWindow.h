@@ -6,12 +6,12 @@ namespace daxo {
 
 class AppState;
 class RunningApplicationsSource;
-class WindowManager;
 
 namespace ui {
 
 class Confirmation;
 class ExportLocation;
+class WindowManager;
 
 // "DAXO Settings": five tabs over the application's state.
 class SettingsWindow : public QTabWidget {

@@ -3,7 +3,6 @@
 #include "Shot.h"
 
 #include "app/AppState.h"
-#include "app/WindowManager.h"
 #include "backend/Keychain.h"
 #include "capture/PlatformReads.h"
 #include "matching/MatcherRule.h"
@@ -14,6 +13,7 @@
 #include "storage/Store.h"
 #include "ui/Confirmation.h"
 #include "ui/ExportLocation.h"
+#include "ui/WindowManager.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
 #include "ui/settings/SettingsWindow.h"

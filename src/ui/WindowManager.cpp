@@ -1,10 +1,10 @@
-#include "app/WindowManager.h"
+#include "ui/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace daxo {
+namespace daxo::ui {
 
 namespace {
 
@@ -75,4 +75,4 @@ void WindowManager::close(const QString& id)
         open->close();
 }
 
-} // namespace daxo
+} // namespace daxo::ui

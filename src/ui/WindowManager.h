@@ -9,13 +9,12 @@
 
 class QWidget;
 
-namespace daxo {
+namespace daxo::ui {
 
 // The application's windows besides the panel, one per identifier, made on
 // demand. Asking for an open window brings it to the front instead of making a
 // second; a closed window is forgotten, so the next request starts afresh.
-// The widgets come from factories registered by the program, which keeps this
-// layer free of the widget code. Main thread only.
+// The widgets come from factories registered by the program. Main thread only.
 class WindowManager : public QObject {
     Q_OBJECT
 public:
@@ -55,4 +54,4 @@ private:
     QHash<QString, QPointer<QWidget>> m_windows;
 };
 
-} // namespace daxo
+} // namespace daxo::ui

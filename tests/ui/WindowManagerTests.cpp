@@ -1,4 +1,4 @@
-#include "app/WindowManager.h"
+#include "ui/WindowManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace daxo;
+using namespace daxo::ui;
 
 TEST(WindowManager, OneWindowPerIdentifierAndAFreshOneAfterClosing)
 {
