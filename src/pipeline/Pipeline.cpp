@@ -122,17 +122,14 @@ void Pipeline::deleteAllLocalData()
     m_unsavedDrops.clear();
     m_runs.restart(std::nullopt, {});
     publish(m_writeProblem, std::optional<QString>(), &Pipeline::writeProblemChanged);
-    try {
-        m_store.deleteAllLocalData();
-    } catch (const std::exception&) {
-    }
-    // Each runs even when the other fails (a full disk, a reader in another
-    // program): compacting drops the freed pages, emptying the log the old
-    // copies of every page.
-    for (void (Store::*step)() : {&Store::vacuum, &Store::truncateLog}) {
+    // Each step runs even when one before it fails (a full disk, a reader in
+    // another program): compacting drops the freed pages, emptying the log
+    // the old copies of every page. What failed is the last error.
+    for (void (Store::*step)() : {&Store::deleteAllLocalData, &Store::vacuum, &Store::truncateLog}) {
         try {
             (m_store.*step)();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fail(e);
         }
     }
     m_recordedOpenId.reset();
@@ -145,7 +142,8 @@ void Pipeline::update(const Vocabulary& vocabulary)
     setMatcher(Matcher(vocabulary, m_matcher.rules(), m_matcher.homeDirectory()));
     try {
         m_store.setValue(toJson(vocabulary), vocabularyKey);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fail(e);
     }
     refresh();
 }
@@ -336,7 +334,8 @@ void Pipeline::purge()
 {
     try {
         m_store.purge(addSeconds(m_clock.now(), -keepSeconds));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        fail(e);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "capture/SystemEventSource.h"
 
 #include <QCoreApplication>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -167,6 +168,39 @@ TEST_F(PipelineTest, AFailedWriteKeepsTheSessionWholeAndWritesItBeforeTheNext)
     EXPECT_EQ(sessions[0].blockId, store->blocks(QDateTime::fromSecsSinceEpoch(0))[0].clientBlockId);
     EXPECT_EQ(p().todayByProject().size(), 1);
     EXPECT_EQ(p().unattributed().size(), 1);
+}
+
+TEST_F(PipelineTest, FailedDeletesCacheWritesAndPurgesAreTheLastError)
+{
+    // An old session for the purge to remove.
+    Session old;
+    old.id = QStringLiteral("old");
+    old.appName = firefox;
+    old.startedAt = clock.now().addDays(-15);
+    old.endedAt = old.startedAt.addSecs(600);
+    store->insert(old);
+    ASSERT_EQ(p().lastError(), std::nullopt);
+
+    // Each time the database refuses one kind of write, as a damaged file
+    // would; the refusal names the case.
+    const struct {
+        const char* name;
+        const char* refused; // a trigger's event and table
+        std::function<void()> act;
+    } cases[] = {
+        {"vocabulary cache", "UPDATE ON kv", [&] { p().update(studioVocabulary()); }},
+        {"purge", "DELETE ON sessions", [&] { p().start(); }},
+        {"delete all", "DELETE ON kv", [&] { p().deleteAllLocalData(); }},
+    };
+    for (const auto& c : cases) {
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 BEGIN SELECT RAISE(ABORT, '%2 refused'); END")
+                .arg(QLatin1String(c.refused), QLatin1String(c.name)).toUtf8().constData());
+        c.act();
+        sql("DROP TRIGGER refuse");
+        ASSERT_TRUE(p().lastError()) << c.name;
+        EXPECT_TRUE(p().lastError()->contains(QLatin1String(c.name))) << p().lastError()->toStdString();
+    }
+    p().stop();
 }
 
 TEST_F(PipelineTest, UnsavedSessionsAreBoundedOldestDroppedFirst)
