@@ -200,12 +200,12 @@ void RematchUnattributed(benchmark::State& state)
         state.PauseTiming();
         Copy copy(now, int(state.range(0)));
         copy.pipeline->setRules(rules() << claim);
-        const qsizetype before = copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Pipeline::keepSeconds)).size();
+        const qsizetype before = copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Store::retentionSeconds)).size();
         state.ResumeTiming();
         copy.pipeline->rematchUnattributed();
         state.PauseTiming();
         state.counters["rematched"] =
-            double(before - copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Pipeline::keepSeconds)).size());
+            double(before - copy.db->unattributedSessions(std::nullopt, addSeconds(now, -Store::retentionSeconds)).size());
         report(state, *copy.pipeline);
         state.ResumeTiming();
     }

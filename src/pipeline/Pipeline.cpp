@@ -333,7 +333,7 @@ void Pipeline::keepUnsaved(Session session)
 void Pipeline::purge()
 {
     try {
-        m_store.purge(addSeconds(m_clock.now(), -keepSeconds));
+        m_store.purge(addSeconds(m_clock.now(), -Store::retentionSeconds));
     } catch (const std::exception& e) {
         fail(e);
     }
@@ -415,7 +415,7 @@ void Pipeline::rematchUnattributed()
 {
     QList<Session> sessions;
     try {
-        sessions = m_store.unattributedSessions(m_account, addSeconds(m_clock.now(), -keepSeconds));
+        sessions = m_store.unattributedSessions(m_account, addSeconds(m_clock.now(), -Store::retentionSeconds));
     } catch (const std::exception& e) {
         fail(e);
         refresh();
@@ -527,7 +527,7 @@ void Pipeline::rematchWaiting()
 
 void Pipeline::rematchSettled()
 {
-    const QDateTime since = addSeconds(m_clock.now(), -keepSeconds);
+    const QDateTime since = addSeconds(m_clock.now(), -Store::retentionSeconds);
     try {
         // One transaction: the rebuilt blocks and the sessions folded after
         // them are written together or not at all.

@@ -42,9 +42,6 @@ public:
     // The summary is recomputed at least this often, and when the running
     // session's project shows its next minute.
     static constexpr double refreshSeconds = 60;
-    // Sessions and blocks older than this are purged; unmatched sessions this
-    // recent are matched again when the rules change.
-    static constexpr double keepSeconds = 1'209'600;
     // A running matched session counts in today's totals from this length on.
     static constexpr double runningCountsAfterSeconds = 60;
     // The shortest run of work that counts.
