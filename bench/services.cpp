@@ -100,7 +100,7 @@ void ForcedFlushOf500Blocks(benchmark::State& state)
         for (int i = 0; i < Uploader::batchSize; ++i)
             service.store.upsert(block(next++));
         state.ResumeTiming();
-        if (!waitForTask(uploader.flush(QStringLiteral("bench"), true)))
+        if (!waitForTask(uploader.flush(QStringLiteral("bench"), Uploader::Flush::forced)))
             state.SkipWithError("the flush failed");
     }
 }

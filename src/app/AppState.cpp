@@ -44,7 +44,7 @@ QCoro::Task<> flushInto(Uploader* uploader, std::shared_ptr<FlushRace> race)
 {
     bool ok = false;
     try {
-        ok = co_await uploader->flush(QStringLiteral("quit"), true);
+        ok = co_await uploader->flush(QStringLiteral("quit"), Uploader::Flush::forced);
     } catch (const std::exception& error) {
         qCWarning(appLog) << "flush before quitting failed:" << error.what();
     }
@@ -54,7 +54,7 @@ QCoro::Task<> flushInto(Uploader* uploader, std::shared_ptr<FlushRace> race)
 QCoro::Task<> flushForSleep(Uploader* uploader)
 {
     try {
-        co_await uploader->flush(QStringLiteral("sleep"), true);
+        co_await uploader->flush(QStringLiteral("sleep"), Uploader::Flush::forced);
     } catch (const std::exception& error) {
         qCWarning(appLog) << "flush before sleep failed:" << error.what();
     }

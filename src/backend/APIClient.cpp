@@ -278,7 +278,7 @@ QCoro::Task<APIClient::Response> APIClient::perform(QNetworkRequest request, QBy
 }
 
 QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path, std::optional<QByteArray> body,
-                                                 bool auth, bool allowRefresh, RequestGroup* group)
+                                                 Auth auth, RequestGroup* group)
 {
     if (!m_api.problem.isEmpty())
         throw APIError::transport(m_api.problem);
@@ -293,16 +293,16 @@ QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path
     request.setRawHeader("X-Daxo-Client", ("native-linux/" + appVersion()).toUtf8());
     request.setRawHeader("User-Agent", ("DAXOActivity/" + appVersion() + " (Linux)").toUtf8());
 
-    if (auth) {
+    if (auth != Auth::anonymous) {
         std::optional<QString> token = m_keychain.get(Key::access);
         if (!token) {
             if (!m_keychain.get(Key::refresh))
                 throw APIError::notSignedIn();
             token = QString();
         }
-        if (token->isEmpty() && allowRefresh) {
+        if (token->isEmpty() && auth == Auth::signedIn) {
             co_await refreshTokens();
-            co_return co_await send(method, path, body, true, false, group);
+            co_return co_await send(method, path, body, Auth::refreshed, group);
         }
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
     }
@@ -310,9 +310,9 @@ QCoro::Task<APIClient::Response> APIClient::send(QByteArray method, QString path
     Response response = co_await perform(request, method, body.value_or(QByteArray()), group);
     if (response.status == 0)
         throw APIError::decoding(QStringLiteral("no HTTP response"));
-    if (response.status == 401 && auth && allowRefresh) {
+    if (response.status == 401 && auth == Auth::signedIn) {
         co_await refreshTokens();
-        co_return co_await send(method, path, body, true, false, group);
+        co_return co_await send(method, path, body, Auth::refreshed, group);
     }
     if (response.status < 200 || response.status > 299) {
         // Only these two ask the caller to come back later.
@@ -363,7 +363,7 @@ QCoro::Task<> APIClient::performRefresh()
         throw APIError::notSignedIn();
     // Bodies are built before co_await: g++ 12 cannot keep an initializer list across it.
     const QByteArray body = compact({{QStringLiteral("refresh"), *refresh}});
-    const Response response = co_await send("POST", QStringLiteral("/auth/token/refresh"), body, false, false);
+    const Response response = co_await send("POST", QStringLiteral("/auth/token/refresh"), body, Auth::anonymous);
     const auto pair = decode(QStringLiteral("TokenPair"), response.body, &wire::TokenPair::fromJson);
     m_keychain.set(Key::access, pair.access);
     if (pair.refresh)
@@ -373,13 +373,13 @@ QCoro::Task<> APIClient::performRefresh()
 QCoro::Task<> APIClient::requestOTP(QString email)
 {
     const QByteArray body = compact({{QStringLiteral("email"), email}});
-    co_await send("POST", QStringLiteral("/auth/generate-otp"), body, false, false);
+    co_await send("POST", QStringLiteral("/auth/generate-otp"), body, Auth::anonymous);
 }
 
 QCoro::Task<> APIClient::verifyOTP(QString email, QString otp)
 {
     const QByteArray body = compact({{QStringLiteral("email"), email}, {QStringLiteral("otp"), otp}});
-    const Response response = co_await send("POST", QStringLiteral("/auth/verify-otp"), body, false, false);
+    const Response response = co_await send("POST", QStringLiteral("/auth/verify-otp"), body, Auth::anonymous);
     const auto pair = decode(QStringLiteral("TokenPair"), response.body, &wire::TokenPair::fromJson);
     if (!pair.refresh)
         throw APIError::decoding(
@@ -398,7 +398,7 @@ QCoro::Task<wire::DeviceOut> APIClient::registerDevice(QString name)
     }
     const wire::RegisterDeviceIn in{QStringLiteral("linux"), name, appVersion(), *deviceKey};
     const Response response =
-        co_await send("POST", QStringLiteral("/ledger/devices/register"), compact(in.toJson()), true, true);
+        co_await send("POST", QStringLiteral("/ledger/devices/register"), compact(in.toJson()), Auth::signedIn);
     const auto device = decode(QStringLiteral("DeviceOut"), response.body, &wire::DeviceOut::fromJson);
     m_keychain.set(Key::deviceUuid, device.uuid);
     co_return device;
@@ -406,13 +406,13 @@ QCoro::Task<wire::DeviceOut> APIClient::registerDevice(QString name)
 
 QCoro::Task<QList<wire::DeviceOut>> APIClient::listDevices()
 {
-    const Response response = co_await send("GET", QStringLiteral("/ledger/devices/"), std::nullopt, true, true);
+    const Response response = co_await send("GET", QStringLiteral("/ledger/devices/"), std::nullopt, Auth::signedIn);
     co_return decode(QStringLiteral("Array<DeviceOut>"), response.body, listOf(&wire::DeviceOut::fromJson));
 }
 
 QCoro::Task<> APIClient::revokeDevice(QString uuid)
 {
-    co_await send("DELETE", QStringLiteral("/ledger/devices/") + pathSegment(uuid), std::nullopt, true, true);
+    co_await send("DELETE", QStringLiteral("/ledger/devices/") + pathSegment(uuid), std::nullopt, Auth::signedIn);
 }
 
 QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks)
@@ -425,7 +425,7 @@ QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks
         in.blocks.append(wire::BlockIn::fromBlock(block));
     try {
         const Response response =
-            co_await send("POST", QStringLiteral("/ledger/activity-blocks/"), compact(in.toJson()), true, true);
+            co_await send("POST", QStringLiteral("/ledger/activity-blocks/"), compact(in.toJson()), Auth::signedIn);
         co_return ingestOutFrom(response.body, in.blocks);
     } catch (const APIError& e) {
         if (!e.isHttp(403) || !e.body().contains(QLatin1String("device_revoked")))
@@ -436,20 +436,20 @@ QCoro::Task<wire::IngestOut> APIClient::uploadBlocks(QList<ActivityBlock> blocks
 
 QCoro::Task<QList<MatcherRule>> APIClient::fetchRules()
 {
-    const Response response = co_await send("GET", QStringLiteral("/ledger/matcher-rules/"), std::nullopt, true, true);
+    const Response response = co_await send("GET", QStringLiteral("/ledger/matcher-rules/"), std::nullopt, Auth::signedIn);
     co_return decode(QStringLiteral("Array<MatcherRule>"), response.body, listOf(&wire::matcherRuleFromWire));
 }
 
 QCoro::Task<MatcherRule> APIClient::createRule(wire::RuleIn rule)
 {
     const Response response =
-        co_await send("POST", QStringLiteral("/ledger/matcher-rules/"), compact(rule.toJson()), true, true);
+        co_await send("POST", QStringLiteral("/ledger/matcher-rules/"), compact(rule.toJson()), Auth::signedIn);
     co_return decode(QStringLiteral("MatcherRule"), response.body, &wire::matcherRuleFromWire);
 }
 
 QCoro::Task<> APIClient::deleteRule(QString uuid)
 {
-    co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + pathSegment(uuid), std::nullopt, true, true);
+    co_await send("DELETE", QStringLiteral("/ledger/matcher-rules/") + pathSegment(uuid), std::nullopt, Auth::signedIn);
 }
 
 namespace {
@@ -532,7 +532,7 @@ QCoro::Task<APIClient::Listing> APIClient::readList(QString path, TakePage take,
             const qint64 next = qint64(page + 1) * pageSize;
             // The first request is the plain one; later pages add their offset.
             const QString query = page == 0 ? pageQuery : pageQuery + QStringLiteral("&offset=%1").arg(next - pageSize);
-            const Response response = co_await send("GET", path + query, std::nullopt, true, true, group);
+            const Response response = co_await send("GET", path + query, std::nullopt, Auth::signedIn, group);
             const PageRead read = take(response.body);
             if (read.total && *read.total > qint64(maxPages) * pageSize)
                 break;

@@ -94,8 +94,12 @@ private:
         bool pastTheBound = false; // the list went on past the last page read
     };
 
-    QCoro::Task<Response> send(QByteArray method, QString path, std::optional<QByteArray> body, bool auth,
-                               bool allowRefresh, RequestGroup* group = nullptr);
+    // How a request proves who sends it: not at all, with the access token
+    // (refreshed once when it is missing or refused), or with a token just
+    // refreshed, which is not refreshed again.
+    enum class Auth { anonymous, signedIn, refreshed };
+    QCoro::Task<Response> send(QByteArray method, QString path, std::optional<QByteArray> body, Auth auth,
+                               RequestGroup* group = nullptr);
     // Every page of a list, each handed to `take`, until the list ends.
     QCoro::Task<Listing> readList(QString path, TakePage take, RequestGroup* group);
     QCoro::Task<> refreshTokens();

@@ -44,14 +44,14 @@ void UpdateChecker::start()
     // New timers replace the old ones, so a repeated start never leaves two
     // daily checks running.
     m_firstCheck = m_scheduler.createTimer();
-    connect(m_firstCheck.get(), &Timer::timeout, this, [this] { check(false); });
+    connect(m_firstCheck.get(), &Timer::timeout, this, [this] { check(Check::background); });
     m_firstCheck->start(firstCheckDelay, false);
     m_timer = m_scheduler.createTimer();
-    connect(m_timer.get(), &Timer::timeout, this, [this] { check(false); });
+    connect(m_timer.get(), &Timer::timeout, this, [this] { check(Check::background); });
     m_timer->start(timerPeriod, true);
 }
 
-QCoro::Task<> UpdateChecker::check(bool interactive)
+QCoro::Task<> UpdateChecker::check(Check kind)
 {
     const QPointer<UpdateChecker> self(this);
     std::optional<wire::AppcastEntry> entry;
@@ -67,7 +67,7 @@ QCoro::Task<> UpdateChecker::check(bool interactive)
         co_return;
     if (!entry) {
         publish(this, m_lastError, std::optional<QString>(error), &UpdateChecker::lastErrorChanged);
-        if (interactive && m_prompts)
+        if (kind == Check::asked && m_prompts)
             m_prompts->reportCheckFailed(failureAlert(error));
         co_return;
     }
@@ -75,7 +75,7 @@ QCoro::Task<> UpdateChecker::check(bool interactive)
     publish(this, m_lastError, std::optional<QString>(), &UpdateChecker::lastErrorChanged);
     if (version::isNewer(entry->version, APIClient::appVersion())) {
         publish(this, m_available, entry, &UpdateChecker::availableChanged);
-        if (interactive) {
+        if (kind == Check::asked) {
             offer(*entry);
         } else if (m_prompts && !isPutOff(entry->version)) {
             m_prompts->announceUpdate(offerAlert(*entry));
@@ -84,7 +84,7 @@ QCoro::Task<> UpdateChecker::check(bool interactive)
         co_return;
     }
     publish(this, m_available, std::optional<wire::AppcastEntry>(), &UpdateChecker::availableChanged);
-    if (interactive && m_prompts)
+    if (kind == Check::asked && m_prompts)
         m_prompts->reportUpToDate(upToDateAlert(APIClient::appVersion()));
 }
 

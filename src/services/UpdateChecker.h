@@ -47,8 +47,12 @@ public:
     // Schedules the first check and the daily timer. Calling it again drops
     // the pending ones and schedules both anew.
     void start();
-    // Never fails: errors go to lastError and, when interactive, to the user.
-    QCoro::Task<> check(bool interactive);
+    // Who wants the check: the daily timer, whose finds are announced
+    // quietly, or the user, who is answered whatever the outcome.
+    enum class Check { background, asked };
+
+    // Never fails: errors go to lastError and, when asked, to the user.
+    QCoro::Task<> check(Check kind);
     // Shows the offer and asks for the download when the user chooses it; a
     // "Later" is remembered.
     void offer(const wire::AppcastEntry& entry);

@@ -50,10 +50,10 @@ Uploader::~Uploader() = default;
 void Uploader::start()
 {
     m_timer = m_scheduler.createTimer();
-    connect(m_timer.get(), &Timer::timeout, this, [this] { flush(QStringLiteral("timer"), false); });
+    connect(m_timer.get(), &Timer::timeout, this, [this] { flush(QStringLiteral("timer"), Flush::whenDue); });
     m_timer->start(timerPeriod, true);
     readRefusedBlocks();
-    flush(QStringLiteral("start"), false);
+    flush(QStringLiteral("start"), Flush::whenDue);
 }
 
 void Uploader::stop()
@@ -62,12 +62,12 @@ void Uploader::stop()
     publish(this, m_refusedBlocks, QList<ActivityBlock>(), &Uploader::refusedBlocksChanged);
 }
 
-QCoro::Task<bool> Uploader::flush(QString reason, bool force)
+QCoro::Task<bool> Uploader::flush(QString reason, Flush mode)
 {
-    qCDebug(lcUpload) << "attempt" << reason << (force ? "forced" : "");
+    qCDebug(lcUpload) << "attempt" << reason << (mode == Flush::forced ? "forced" : "");
     if (m_inFlight)
         co_return false;
-    if (!force && m_backoff->isActive())
+    if (mode == Flush::whenDue && m_backoff->isActive())
         co_return false;
     if (!m_keychain.get(Keychain::Key::refresh) || !m_keychain.get(Keychain::Key::deviceUuid))
         co_return true;

@@ -52,11 +52,15 @@ public:
     // running attempt finishes.
     void stop();
 
-    // One attempt; `reason` names the trigger and does not change it. A forced
-    // attempt ignores the backoff. True when nothing is left to send (also
-    // when signed out or unregistered); false when another attempt runs, the
-    // backoff holds, the attempt failed or another batch is waiting.
-    QCoro::Task<bool> flush(QString reason, bool force);
+    // Whether an attempt waits out the backoff (the timer's) or goes ahead
+    // during it (the user's, and before sleep or quitting).
+    enum class Flush { whenDue, forced };
+
+    // One attempt; `reason` names the trigger and does not change it. True
+    // when nothing is left to send (also when signed out or unregistered);
+    // false when another attempt runs, the backoff holds, the attempt failed
+    // or another batch is waiting.
+    QCoro::Task<bool> flush(QString reason, Flush mode);
 
     // Reads what waits from the database: done when made and after every
     // attempt, and by views about to show it.

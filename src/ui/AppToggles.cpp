@@ -27,13 +27,13 @@ QList<AppSection> appSections(const QList<TrackedApp>& apps)
     return sections;
 }
 
-AppToggles::AppToggles(SettingsModel& settings, bool withCustomApps, QWidget* parent)
-    : QWidget(parent), m_settings(settings), m_withCustomApps(withCustomApps), m_column(new QVBoxLayout(this))
+AppToggles::AppToggles(SettingsModel& settings, Apps apps, QWidget* parent)
+    : QWidget(parent), m_settings(settings), m_apps(apps), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     rebuild();
     connect(&m_settings, &SettingsModel::trackedAppNamesChanged, this, &AppToggles::refreshChecks);
-    if (m_withCustomApps)
+    if (m_apps == Apps::withCustom)
         connect(&m_settings, &SettingsModel::customAppsChanged, this, &AppToggles::rebuild);
 }
 
@@ -53,7 +53,7 @@ void AppToggles::rebuild()
     }
     m_toggles.clear();
     QList<TrackedApp> apps = AppCatalog::knownOnLinux();
-    if (m_withCustomApps)
+    if (m_apps == Apps::withCustom)
         apps += m_settings.customApps();
     for (const AppSection& section : appSections(apps)) {
         auto* group = new QGroupBox(section.header, this);

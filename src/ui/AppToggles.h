@@ -30,8 +30,11 @@ QList<AppSection> appSections(const QList<TrackedApp>& apps);
 class AppToggles : public QWidget {
     Q_OBJECT
 public:
-    // `withCustomApps`: the user's own applications follow the catalogue's.
-    AppToggles(SettingsModel& settings, bool withCustomApps, QWidget* parent = nullptr);
+    // Which applications get a switch: the catalogue's, or after them the
+    // user's own too.
+    enum class Apps { catalogue, withCustom };
+
+    AppToggles(SettingsModel& settings, Apps apps, QWidget* parent = nullptr);
 
     QCheckBox* toggle(const QString& name) const;
 
@@ -40,7 +43,7 @@ private:
     void refreshChecks();
 
     SettingsModel& m_settings;
-    bool m_withCustomApps;
+    Apps m_apps;
     QVBoxLayout* m_column;
     QList<QCheckBox*> m_toggles;
 };

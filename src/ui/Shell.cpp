@@ -54,7 +54,7 @@ QCoro::Task<> guarded(QCoro::Task<> task, const char* what)
 
 QCoro::Task<> uploadNow(Uploader& uploader)
 {
-    co_await uploader.flush(QStringLiteral("manual"), true);
+    co_await uploader.flush(QStringLiteral("manual"), Uploader::Flush::forced);
 }
 
 } // namespace
@@ -188,7 +188,7 @@ void Shell::showAccessibilityHelp()
 
 void Shell::checkForUpdates()
 {
-    guarded(m_state.updates().check(true), "update check");
+    guarded(m_state.updates().check(UpdateChecker::Check::asked), "update check");
 }
 
 void Shell::downloadUpdate()

@@ -67,7 +67,7 @@ protected:
             entry.insert(QStringLiteral("notes"), *notes);
         return entry;
     }
-    void check(bool interactive) { waitForTask(checker->check(interactive)); }
+    void check(UpdateChecker::Check kind) { waitForTask(checker->check(kind)); }
     long feedRequests() const { return service.requestCount(feedPath); }
 
     QTemporaryDir dir;
@@ -88,7 +88,7 @@ protected:
 TEST_F(UpdateCheckerTest, ANewerVersionIsAnnouncedByTheCheckersOwnChecksAndOfferedWhenTheUserAsks)
 {
     serve(feed(QStringLiteral("1.4.1"), QStringLiteral("https://example.test/daxo.tar.gz"), QStringLiteral("Faster sync.")));
-    check(false);
+    check(UpdateChecker::Check::background);
     const UpdateAlert expected{QStringLiteral("DAXO 1.4.1 is available"), QStringLiteral("Faster sync.")};
     EXPECT_EQ(prompts.announced, QList<UpdateAlert>{expected});
     EXPECT_TRUE(prompts.offers.isEmpty()) << "no dialog takes the focus from the user's work";
@@ -99,7 +99,7 @@ TEST_F(UpdateCheckerTest, ANewerVersionIsAnnouncedByTheCheckersOwnChecksAndOffer
     EXPECT_TRUE(opened.isEmpty());
 
     prompts.answer = UpdatePrompts::Answer::download;
-    check(true);
+    check(UpdateChecker::Check::asked);
     EXPECT_EQ(prompts.offers, QList<UpdateAlert>{expected});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
     EXPECT_TRUE(prompts.upToDate.isEmpty());
@@ -108,12 +108,12 @@ TEST_F(UpdateCheckerTest, ANewerVersionIsAnnouncedByTheCheckersOwnChecksAndOffer
 TEST_F(UpdateCheckerTest, AVersionIsAnnouncedOnceADayEvenAcrossARestartAndLaterCountsToo)
 {
     serve(feed(QStringLiteral("1.4.1")));
-    check(false);
+    check(UpdateChecker::Check::background);
     ASSERT_EQ(prompts.announced.size(), 1);
     const QDateTime toldAt = clock.now();
 
     clock.advance(3600);
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(prompts.announced.size(), 1) << "told an hour ago";
     EXPECT_TRUE(checker->available()) << "the panel still knows of it";
 
@@ -122,18 +122,18 @@ TEST_F(UpdateCheckerTest, AVersionIsAnnouncedOnceADayEvenAcrossARestartAndLaterC
     checker = std::make_unique<UpdateChecker>(*api, scheduler, &prompts, clock, settings.get());
     EXPECT_EQ(settings->updateDeferral(), (UpdateDeferral{QStringLiteral("1.4.1"), toldAt}));
     clock.advance(86400 - 3600 - 1);
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(prompts.announced.size(), 1) << "a second short of a day";
 
     // Asking always shows it; "Later" starts another quiet day.
-    check(true);
+    check(UpdateChecker::Check::asked);
     EXPECT_EQ(prompts.offers.size(), 1);
     clock.advance(2);
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(prompts.announced.size(), 1) << "put off with Later two seconds ago";
 
     clock.advance(86400);
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(prompts.announced.size(), 2) << "a day after the Later";
 }
 
@@ -141,7 +141,7 @@ TEST_F(UpdateCheckerTest, LaterToOneVersionDoesNotSilenceANewerOne)
 {
     serve(feed(QStringLiteral("1.4.2")));
     settings->setUpdateDeferral(UpdateDeferral{QStringLiteral("1.4.1"), clock.now()});
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(prompts.announced.size(), 1);
     EXPECT_EQ(settings->updateDeferral()->version, QStringLiteral("1.4.2"));
 }
@@ -171,7 +171,7 @@ TEST_F(UpdateCheckerTest, EmptyOrMissingNotesNameTheRunningVersion)
         EXPECT_EQ(alert.informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
     }
     serve(feed(QStringLiteral("2.0-rc1"), QStringLiteral("https://example.test/d"), QString()));
-    check(false);
+    check(UpdateChecker::Check::background);
     ASSERT_EQ(prompts.announced.size(), 1);
     EXPECT_EQ(prompts.announced.first().informativeText, QStringLiteral("You have ") + current + QStringLiteral("."));
 }
@@ -180,9 +180,9 @@ TEST_F(UpdateCheckerTest, TheSameVersionIsUpToDateAndOnlyAManualCheckSaysSo)
 {
     // "0.1" is the running 0.1.0 without its trailing zero.
     serve(feed(QStringLiteral("0.1")));
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_TRUE(prompts.upToDate.isEmpty());
-    check(true);
+    check(UpdateChecker::Check::asked);
     EXPECT_EQ(prompts.upToDate, (QList<UpdateAlert>{{QStringLiteral("You're up to date"),
                                                       QStringLiteral("DAXO ") + current
                                                           + QStringLiteral(" is the latest version.")}}));
@@ -195,11 +195,11 @@ TEST_F(UpdateCheckerTest, TheSameVersionIsUpToDateAndOnlyAManualCheckSaysSo)
 TEST_F(UpdateCheckerTest, AMissingFeedIsAnErrorShownOnlyForAManualCheck)
 {
     serve(std::nullopt);
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(checker->lastError(), QStringLiteral("HTTP 404: appcast"));
     EXPECT_TRUE(prompts.failures.isEmpty());
     EXPECT_FALSE(checker->lastCheckAt());
-    check(true);
+    check(UpdateChecker::Check::asked);
     EXPECT_EQ(prompts.failures,
               (QList<UpdateAlert>{{QStringLiteral("Couldn't check for updates"), QStringLiteral("HTTP 404: appcast")}}));
     EXPECT_TRUE(prompts.offers.isEmpty());
@@ -208,13 +208,13 @@ TEST_F(UpdateCheckerTest, AMissingFeedIsAnErrorShownOnlyForAManualCheck)
 TEST_F(UpdateCheckerTest, AFailureKeepsTheLastFoundVersion)
 {
     serve(feed(QStringLiteral("1.4.1")));
-    check(false);
+    check(UpdateChecker::Check::background);
     const auto found = checker->available();
     const auto at = checker->lastCheckAt();
     ASSERT_TRUE(found);
     clock.advance(60);
     service.failNext(feedPath, 500, "down");
-    check(false);
+    check(UpdateChecker::Check::background);
     EXPECT_EQ(checker->available(), found);
     EXPECT_EQ(checker->lastCheckAt(), at);
     EXPECT_EQ(checker->lastError(), QStringLiteral("HTTP 500: appcast"));

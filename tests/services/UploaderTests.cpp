@@ -21,7 +21,10 @@ protected:
         for (int i = first; i < first + count; ++i)
             store.upsert(uploadableBlock(i));
     }
-    bool flush(bool force = false) { return waitForTask(uploader.flush(QStringLiteral("test"), force)); }
+    bool flush(Uploader::Flush mode = Uploader::Flush::whenDue)
+    {
+        return waitForTask(uploader.flush(QStringLiteral("test"), mode));
+    }
     long uploads() const { return service().requestCount(blocksPath); }
     // Blocks still waiting to be sent.
     int dirty() { return int(store.dirtyUploadableBlocks(test::studio(), 10000).size()); }
@@ -105,7 +108,7 @@ TEST_F(UploaderTest, AnAnswerThatDoesNotAccountForEveryBlockLeavesThemWaiting)
     EXPECT_FALSE(uploader.lastUploadAt());
     EXPECT_TRUE(uploader.refusedBlocks().isEmpty());
 
-    EXPECT_TRUE(flush(true));
+    EXPECT_TRUE(flush(Uploader::Flush::forced));
     EXPECT_EQ(dirty(), 0);
     EXPECT_FALSE(uploader.lastError());
 }
@@ -126,7 +129,7 @@ TEST_F(UploaderTest, ABusyServiceIsLeftAloneForAsLongAsItAsksUpToAnHour)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.retryAfter);
         service().busyNext(blocksPath, c.status, c.retryAfter);
-        EXPECT_FALSE(flush(true));
+        EXPECT_FALSE(flush(Uploader::Flush::forced));
         const long before = uploads();
         scheduler.advance(c.wait - 1);
         EXPECT_FALSE(flush());
@@ -160,7 +163,7 @@ TEST_F(UploaderTest, FailuresBackOffFromOneMinuteToHalfAnHourAndForcedAttemptsIg
     EXPECT_EQ(uploader.pendingCount(), 3) << "nothing was taken";
 
     scheduler.advance(100);
-    EXPECT_TRUE(flush(true)) << "a forced attempt goes ahead during the backoff";
+    EXPECT_TRUE(flush(Uploader::Flush::forced)) << "a forced attempt goes ahead during the backoff";
     EXPECT_EQ(uploads(), expected + 1);
     EXPECT_EQ(uploader.failures(), 0);
     EXPECT_FALSE(uploader.lastError());
@@ -173,17 +176,17 @@ TEST_F(UploaderTest, RevokedDeviceIsReportedUntilAnUploadSucceedsAfterSigningInA
     service().revokeDevice(keychain.get(Keychain::Key::deviceUuid)->toStdString());
     const QString revoked = QStringLiteral("This device was revoked in DAXO. Sign in again to re-register it.");
 
-    EXPECT_FALSE(flush(true));
+    EXPECT_FALSE(flush(Uploader::Flush::forced));
     EXPECT_TRUE(uploader.deviceRevoked());
     EXPECT_EQ(uploader.lastError(), revoked);
     service().failNext(blocksPath, 500, "oops");
-    EXPECT_FALSE(flush(true));
+    EXPECT_FALSE(flush(Uploader::Flush::forced));
     EXPECT_TRUE(uploader.deviceRevoked()) << "a later failure of another kind keeps the state";
     EXPECT_EQ(uploader.lastError(), QStringLiteral("HTTP 500: oops"));
     EXPECT_EQ(dirty(), 2);
 
     signIn();
-    EXPECT_TRUE(flush(true));
+    EXPECT_TRUE(flush(Uploader::Flush::forced));
     EXPECT_FALSE(uploader.deviceRevoked());
     EXPECT_FALSE(uploader.lastError());
     EXPECT_EQ(dirty(), 0);
@@ -198,10 +201,10 @@ TEST_F(UploaderTest, SignedOutOrUnregisteredSendsNothingButTheBackoffComesFirst)
 
     api.clearCredentials();
     EXPECT_FALSE(flush()) << "the backoff answers before the sign-in check";
-    EXPECT_TRUE(flush(true));
+    EXPECT_TRUE(flush(Uploader::Flush::forced));
     signIn();
     keychain.remove(Keychain::Key::deviceUuid);
-    EXPECT_TRUE(flush(true));
+    EXPECT_TRUE(flush(Uploader::Flush::forced));
     EXPECT_EQ(uploads(), before);
     EXPECT_EQ(uploader.pendingCount(), 2) << "no new count";
     EXPECT_EQ(dirty(), 2);
@@ -230,9 +233,9 @@ TEST_F(UploaderTest, AnAttemptDuringAnotherReturnsAtOnce)
 {
     addBlocks(2);
     const long before = uploads();
-    QCoro::Task<bool> first = uploader.flush(QStringLiteral("first"), false);
+    QCoro::Task<bool> first = uploader.flush(QStringLiteral("first"), Uploader::Flush::whenDue);
     ASSERT_TRUE(uploader.inFlight());
-    EXPECT_FALSE(flush(true));
+    EXPECT_FALSE(flush(Uploader::Flush::forced));
     EXPECT_TRUE(waitForTask(std::move(first)));
     EXPECT_FALSE(uploader.inFlight());
     EXPECT_EQ(uploads(), before + 1);
@@ -298,7 +301,7 @@ TEST_F(UploaderTest, BlocksThatCannotBeMarkedStayDirtyAndAreSentAgain)
 
     other.execute(QStringLiteral("DROP TRIGGER refuse"));
     EXPECT_FALSE(flush()) << "backing off";
-    EXPECT_TRUE(flush(true));
+    EXPECT_TRUE(flush(Uploader::Flush::forced));
     EXPECT_EQ(dirty(), 0);
 }
 

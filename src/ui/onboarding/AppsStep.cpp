@@ -19,7 +19,7 @@ AppsStep::AppsStep(SettingsModel& settings, QWidget* parent) : QWidget(parent)
                                 TextStyle::body, Tone::secondary, this));
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
-    m_toggles = new AppToggles(settings, false);
+    m_toggles = new AppToggles(settings, AppToggles::Apps::catalogue);
     scroll->setWidget(m_toggles);
     column->addWidget(scroll, 1);
     auto* proceed = pushButton(tr("Continue"), true, this);

@@ -72,7 +72,7 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     connect(m_openAccessibility, &QPushButton::clicked, this, [this] { openAccessibilitySettings(window()); });
     connect(syncNow, &QPushButton::clicked, this, [this] { m_state.sync().syncAll(); });
     connect(uploadNow, &QPushButton::clicked, this,
-            [this] { m_state.uploader().flush(QStringLiteral("manual"), true); });
+            [this] { m_state.uploader().flush(QStringLiteral("manual"), Uploader::Flush::forced); });
     connect(&m_state, &AppState::changed, this, &StatusSection::refresh);
     refresh();
 }

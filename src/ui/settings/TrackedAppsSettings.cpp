@@ -37,7 +37,7 @@ TrackedAppsSettings::TrackedAppsSettings(SettingsModel& settings, RunningApplica
 
     auto* list = new QWidget;
     auto* listColumn = new QVBoxLayout(list);
-    m_toggles = new AppToggles(settings, true, list);
+    m_toggles = new AppToggles(settings, AppToggles::Apps::withCustom, list);
     listColumn->addWidget(m_toggles);
     m_runningGroup = new QGroupBox(tr("Add a running app"), list);
     m_runningGroup->setAccessibleName(m_runningGroup->title());

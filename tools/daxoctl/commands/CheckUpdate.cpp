@@ -37,7 +37,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     daxo::SystemScheduler scheduler;
     ConsolePrompts prompts;
     daxo::UpdateChecker checker(*client, scheduler, &prompts);
-    daxo::waitForTask(checker.check(true));
+    daxo::waitForTask(checker.check(daxo::UpdateChecker::Check::asked));
     return checker.lastError() ? 1 : 0;
 }
 

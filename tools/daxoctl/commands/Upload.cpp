@@ -35,7 +35,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     daxo::Uploader::Batch batch;
     QObject::connect(&uploader, &daxo::Uploader::batchSent, [&](const daxo::Uploader::Batch& sent) { batch = sent; });
 
-    daxo::waitForTask(uploader.flush(QStringLiteral("daxoctl"), true));
+    daxo::waitForTask(uploader.flush(QStringLiteral("daxoctl"), daxo::Uploader::Flush::forced));
     if (const auto error = uploader.lastError())
         throw daxoctl::Failure(error->toStdString());
     daxoctl::out(QStringLiteral("sent %1, accepted %2, rejected %3, pending %4")
