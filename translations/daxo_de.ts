@@ -19,6 +19,22 @@
 <context>
     <name>AccessibilityHelp</name>
     <message>
+        <source>DAXO learns the window in front from the desktop:
+
+• X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.
+• KDE Plasma on Wayland: KWin scripting must be allowed.
+• GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension (shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.
+
+Page addresses and document names also need the desktop&apos;s accessibility support (GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart your browsers after turning it on. “daxoctl probe” shows what DAXO sees.</source>
+        <translation>DAXO erfährt das Fenster im Vordergrund vom Desktop:
+
+• X11 (jeder EWMH-Fenstermanager), sway, Hyprland und andere wlroots-Compositoren: Nichts zu tun.
+• KDE Plasma unter Wayland: KWin-Skripte müssen erlaubt sein.
+• GNOME unter Wayland: Installieren und aktivieren Sie die GNOME-Shell-Erweiterung „DAXO Activity“ (mitgeliefert in /usr/share/daxo-activity/gnome-shell/), melden Sie sich dann ab und wieder an.
+
+Seitenadressen und Dokumentnamen brauchen außerdem die Barrierefreiheit des Desktops (GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); starten Sie Ihre Browser neu, nachdem Sie sie eingeschaltet haben. „daxoctl probe“ zeigt, was DAXO sieht.</translation>
+    </message>
+    <message>
         <source>Allow accessibility access</source>
         <translation>Zugriff über die Barrierefreiheit erlauben</translation>
     </message>
@@ -953,22 +969,6 @@
 </context>
 <context>
     <name>daxo::ui::Shell</name>
-    <message>
-        <source>DAXO learns the window in front from the desktop:
-
-• X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.
-• KDE Plasma on Wayland: KWin scripting must be allowed.
-• GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension (shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.
-
-Page addresses and document names also need the desktop&apos;s accessibility support (GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart your browsers after turning it on. “daxoctl probe” shows what DAXO sees.</source>
-        <translation>DAXO erfährt das Fenster im Vordergrund vom Desktop:
-
-• X11 (jeder EWMH-Fenstermanager), sway, Hyprland und andere wlroots-Compositoren: Nichts zu tun.
-• KDE Plasma unter Wayland: KWin-Skripte müssen erlaubt sein.
-• GNOME unter Wayland: Installieren und aktivieren Sie die GNOME-Shell-Erweiterung „DAXO Activity“ (mitgeliefert in /usr/share/daxo-activity/gnome-shell/), melden Sie sich dann ab und wieder an.
-
-Seitenadressen und Dokumentnamen brauchen außerdem die Barrierefreiheit des Desktops (GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); starten Sie Ihre Browser neu, nachdem Sie sie eingeschaltet haben. „daxoctl probe“ zeigt, was DAXO sieht.</translation>
-    </message>
     <message>
         <source>DAXO can&apos;t read windows on this desktop</source>
         <translation>DAXO kann auf diesem Desktop keine Fenster lesen</translation>

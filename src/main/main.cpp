@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     daxo::ui::MessageBoxConfirmation confirmation;
     daxo::ui::FileDialogExportLocation exportLocation;
     daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation, exportLocation);
-    daxo::ui::Shell shell(state, windows, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
+    daxo::ui::Shell shell(state, windows, confirmation, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);
     shell.launch();

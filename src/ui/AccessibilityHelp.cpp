@@ -1,9 +1,8 @@
 #include "ui/AccessibilityHelp.h"
 
-#include "ui/Widgets.h"
+#include "ui/Confirmation.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -68,14 +67,27 @@ QString accessibilityInstruction()
                                        "accessibility settings, then restart your browsers.");
 }
 
-void openAccessibilitySettings(QWidget* parent)
+QString windowReadingHelp()
+{
+    // As the README's "Desktops" section says.
+    return QCoreApplication::translate(
+        "AccessibilityHelp",
+        "DAXO learns the window in front from the desktop:\n\n"
+        "• X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.\n"
+        "• KDE Plasma on Wayland: KWin scripting must be allowed.\n"
+        "• GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension "
+        "(shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.\n\n"
+        "Page addresses and document names also need the desktop's accessibility support "
+        "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart "
+        "your browsers after turning it on. “daxoctl probe” shows what DAXO sees.");
+}
+
+void openAccessibilitySettings(QWidget* parent, Confirmation& notices)
 {
     if (openDesktopPanel())
         return;
-    QMessageBox box(QMessageBox::Information, accessibilityTitle(), QString(), QMessageBox::Ok, parent);
-    setMessageTexts(box, accessibilityTitle(),
-                    accessibilityExplanation() + QStringLiteral("\n\n") + accessibilityInstruction());
-    box.exec();
+    notices.inform(parent, accessibilityTitle(), accessibilityTitle(),
+                   accessibilityExplanation() + QStringLiteral("\n\n") + accessibilityInstruction());
 }
 
 } // namespace daxo::ui

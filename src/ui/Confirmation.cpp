@@ -19,4 +19,14 @@ bool MessageBoxConfirmation::confirmDestructive(QWidget* parent, const QString& 
     return box.clickedButton() == destroy;
 }
 
+bool MessageBoxConfirmation::inform(QWidget* parent, const QString& title, const QString& message,
+                                    const QString& details, const QString& action)
+{
+    QMessageBox box(QMessageBox::Information, title, QString(), QMessageBox::Ok, parent);
+    setMessageTexts(box, message, details);
+    const QPushButton* offered = action.isEmpty() ? nullptr : box.addButton(action, QMessageBox::AcceptRole);
+    box.exec();
+    return offered && box.clickedButton() == offered;
+}
+
 } // namespace daxo::ui

@@ -9,9 +9,10 @@
 #include "services/SyncService.h"
 #include "services/UpdateChecker.h"
 #include "services/Uploader.h"
+#include "ui/AccessibilityHelp.h"
+#include "ui/Confirmation.h"
 #include "ui/MessageBoxPrompts.h"
 #include "ui/WebPages.h"
-#include "ui/Widgets.h"
 #include "ui/WindowManager.h"
 #include "ui/panel/AssignSheet.h"
 #include "ui/panel/PanelView.h"
@@ -21,26 +22,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLoggingCategory>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace daxo::ui {
 
 namespace {
 
 Q_LOGGING_CATEGORY(uiLog, "daxo.ui", QtWarningMsg)
-
-// What each desktop needs, as the README's "Desktops" section says.
-const char* const accessibilityHelp = QT_TRANSLATE_NOOP(
-    "daxo::ui::Shell",
-    "DAXO learns the window in front from the desktop:\n\n"
-    "• X11 (any EWMH window manager), sway, Hyprland and other wlroots compositors: nothing to do.\n"
-    "• KDE Plasma on Wayland: KWin scripting must be allowed.\n"
-    "• GNOME on Wayland: install and enable the DAXO Activity GNOME Shell extension "
-    "(shipped in /usr/share/daxo-activity/gnome-shell/), then log out and in.\n\n"
-    "Page addresses and document names also need the desktop's accessibility support "
-    "(GNOME: gsettings set org.gnome.desktop.interface toolkit-accessibility true); restart "
-    "your browsers after turning it on. “daxoctl probe” shows what DAXO sees.");
 
 // Runs a task started from the event loop; nothing it throws reaches Qt.
 QCoro::Task<> guarded(QCoro::Task<> task, const char* what)
@@ -59,10 +46,11 @@ QCoro::Task<> uploadNow(Uploader& uploader)
 
 } // namespace
 
-Shell::Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject* parent)
+Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation, ActivityBus* bus, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_windows(windows)
+    , m_confirmation(confirmation)
     , m_bus(bus)
     , m_notifications(std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus()))
     , m_prompts(std::make_unique<MessageBoxPrompts>(*m_notifications))
@@ -176,13 +164,11 @@ void Shell::showAccessibilityHelp()
 {
     AccessibilitySupport& support = m_state.pipeline().accessibility();
     const std::optional<AccessAdvice> advice = support.windowAdvice();
-    QMessageBox box(QMessageBox::Information, QStringLiteral("DAXO"), QString(), QMessageBox::Ok, m_panel.get());
-    setMessageTexts(box, tr("DAXO can't read windows on this desktop"), advice ? advice->text : tr(accessibilityHelp));
-    const QAbstractButton* grant = advice && !advice->action.isEmpty()
-                                       ? box.addButton(advice->action, QMessageBox::AcceptRole)
-                                       : nullptr;
-    box.exec();
-    if (grant && box.clickedButton() == grant && !support.grantWindows())
+    const bool granted = m_confirmation.inform(m_panel.get(), QStringLiteral("DAXO"),
+                                               tr("DAXO can't read windows on this desktop"),
+                                               advice ? advice->text : windowReadingHelp(),
+                                               advice ? advice->action : QString());
+    if (granted && !support.grantWindows())
         qCWarning(uiLog) << "the desktop refused to let windows be read";
 }
 

@@ -15,6 +15,7 @@ class DesktopNotifications;
 namespace daxo::ui {
 
 class AssignSheet;
+class Confirmation;
 class MessageBoxPrompts;
 class PanelWindow;
 class TrayIcon;
@@ -27,7 +28,8 @@ class Shell : public QObject {
     Q_OBJECT
 public:
     // `bus` may be null when no session bus exists.
-    Shell(AppState& state, WindowManager& windows, ActivityBus* bus, QObject* parent = nullptr);
+    Shell(AppState& state, WindowManager& windows, Confirmation& confirmation, ActivityBus* bus,
+          QObject* parent = nullptr);
     ~Shell() override;
 
     // Shows the icon (or the panel as a window without a tray), then opens
@@ -53,6 +55,7 @@ private:
 
     AppState& m_state;
     WindowManager& m_windows;
+    Confirmation& m_confirmation;
     ActivityBus* m_bus;
     std::unique_ptr<DesktopNotifications> m_notifications;
     std::unique_ptr<MessageBoxPrompts> m_prompts;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "backend/APIClient.h"
 #include "backend/WaitFor.h"
+#include "capture/AccessibilityStatus.h"
 #include "common/Scheduler.h"
 #include "pipeline/Pipeline.h"
 #include "services/RulesService.h"
@@ -36,10 +37,16 @@ class ScriptedConfirmation : public Confirmation {
 public:
     bool answer = false;
     int asked = 0;
+    QStringList notices; // the titles of what the user was told
     bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override
     {
         ++asked;
         return answer;
+    }
+    bool inform(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
+    {
+        notices.append(title);
+        return false;
     }
 };
 
@@ -85,6 +92,7 @@ protected:
         options.clock = &clock;
         options.scheduler = &scheduler;
         options.platform = PipelinePlatform::inert();
+        options.platform->accessibility = accessibility;
         state = std::make_unique<AppState>(std::move(options));
         setup = std::make_unique<SetupWindows>(*state, windows, running, confirmation, exportLocation);
     }
@@ -135,6 +143,7 @@ protected:
     ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC)};
     ManualScheduler scheduler{&clock};
     test::FakeRunning running;
+    std::shared_ptr<StaticAccessibilitySupport> accessibility = std::make_shared<StaticAccessibilitySupport>();
     ScriptedConfirmation confirmation;
     ScriptedExportLocation exportLocation;
     WindowManager windows;
@@ -167,6 +176,22 @@ TEST_F(SettingsWindowTest, FiveTabsAndAFreshStatus)
 
     // Opening it again brings the same window forward.
     EXPECT_EQ(openSettings(), window);
+}
+
+TEST_F(SettingsWindowTest, OnADesktopWithoutAnAccessibilityPanelTheUserIsToldWhatToTurnOn)
+{
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    accessibility = std::make_shared<StaticAccessibilitySupport>(true, false);
+    launch();
+    SettingsWindow* window = openSettings();
+    ASSERT_NE(window, nullptr);
+    window->setCurrentIndex(0);
+    EXPECT_EQ(rowValue(window, QStringLiteral("Accessibility")), QStringLiteral("Not granted"));
+    test::button(window, QStringLiteral("Open accessibility settings"))->click();
+    EXPECT_EQ(confirmation.notices, QStringList{QStringLiteral("Allow accessibility access")});
+    if (!desktop.isNull())
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
 }
 
 TEST_F(SettingsWindowTest, WhatWaitsForTheLedgerIsReadFromTheDatabaseAfterARestart)

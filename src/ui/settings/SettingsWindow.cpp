@@ -38,7 +38,7 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
         page->setAccessibleName(label);
         tab->setAccessibleName(label);
     };
-    add(new GeneralSettings(state.settings(), new StatusSection(state)), tr("General"),
+    add(new GeneralSettings(state.settings(), new StatusSection(state, confirmation)), tr("General"),
         QStringLiteral("gearshape"));
     add(new TrackedAppsSettings(state.settings(), running), tr("Tracked apps"),
         QStringLiteral("app.badge.checkmark"));

@@ -31,8 +31,8 @@ QStringList refusedBlockCells(const ActivityBlock& block, const QHash<QString, Q
 
 } // namespace
 
-StatusSection::StatusSection(AppState& state, QWidget* parent)
-    : QGroupBox(tr("Status"), parent), m_state(state)
+StatusSection::StatusSection(AppState& state, Confirmation& notices, QWidget* parent)
+    : QGroupBox(tr("Status"), parent), m_state(state), m_notices(notices)
 {
     setAccessibleName(title());
     auto* rows = new QFormLayout(this);
@@ -69,7 +69,7 @@ StatusSection::StatusSection(AppState& state, QWidget* parent)
     m_error = textLabel(QString(), TextStyle::caption, Tone::secondary, this);
     rows->addRow(m_error);
 
-    connect(m_openAccessibility, &QPushButton::clicked, this, [this] { openAccessibilitySettings(window()); });
+    connect(m_openAccessibility, &QPushButton::clicked, this, [this] { openAccessibilitySettings(window(), m_notices); });
     connect(syncNow, &QPushButton::clicked, this, [this] { m_state.sync().syncAll(); });
     connect(uploadNow, &QPushButton::clicked, this,
             [this] { m_state.uploader().flush(QStringLiteral("manual"), Uploader::Flush::forced); });

@@ -15,6 +15,7 @@ class AppState;
 
 namespace ui {
 
+class Confirmation;
 class RowTable;
 
 // What the application is doing now, with manual sync and upload, and the
@@ -22,7 +23,9 @@ class RowTable;
 class StatusSection : public QGroupBox {
     Q_OBJECT
 public:
-    explicit StatusSection(AppState& state, QWidget* parent = nullptr);
+    // `notices` explains what to turn on where the desktop has no settings
+    // panel to open.
+    StatusSection(AppState& state, Confirmation& notices, QWidget* parent = nullptr);
 
 protected:
     // What waits for the ledger is read from the database each time it shows.
@@ -33,6 +36,7 @@ private:
     void showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names);
 
     AppState& m_state;
+    Confirmation& m_notices;
     QLabel* m_tracking;
     QLabel* m_accessibility;
     QPushButton* m_openAccessibility;

@@ -41,6 +41,7 @@ public:
 class NeverConfirm final : public Confirmation {
 public:
     bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override { return false; }
+    bool inform(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return false; }
 };
 
 class NeverExport final : public ExportLocation {
