@@ -1,11 +1,14 @@
 // daxo-activity: the tray application.
 #include "app/ActivityBus.h"
 #include "app/AppState.h"
+#include "app/DesktopNotifications.h"
 #include "capture/X11Desktop.h"
 #include "common/CoreDumps.h"
 #include "common/TerminationSignals.h"
+#include "services/UpdateChecker.h"
 #include "ui/Confirmation.h"
 #include "ui/ExportLocation.h"
+#include "ui/MessageBoxPrompts.h"
 #include "ui/ScrollAreaAccessibility.h"
 #include "ui/SetupWindows.h"
 #include "ui/Shell.h"
@@ -114,8 +117,12 @@ int main(int argc, char** argv)
     daxo::X11Desktop runningApplications;
     daxo::ui::MessageBoxConfirmation confirmation;
     daxo::ui::FileDialogExportLocation exportLocation;
+    daxo::DesktopNotifications notifications(QDBusConnection::sessionBus());
+    daxo::ui::MessageBoxPrompts updatePrompts(notifications);
+    state.updates().setPrompts(&updatePrompts);
     daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation, exportLocation);
-    daxo::ui::Shell shell(state, windows, confirmation, claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
+    daxo::ui::Shell shell(state, windows, confirmation, notifications,
+                          claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);
     shell.launch();

@@ -46,18 +46,16 @@ QCoro::Task<> uploadNow(Uploader& uploader)
 
 } // namespace
 
-Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation, ActivityBus* bus, QObject* parent)
+Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation,
+             DesktopNotifications& notifications, ActivityBus* bus, QObject* parent)
     : QObject(parent)
     , m_state(state)
     , m_windows(windows)
     , m_confirmation(confirmation)
     , m_bus(bus)
-    , m_notifications(std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus()))
-    , m_prompts(std::make_unique<MessageBoxPrompts>(*m_notifications))
     , m_panel(std::make_unique<PanelWindow>())
     , m_tray(std::make_unique<TrayIcon>())
 {
-    m_state.updates().setPrompts(m_prompts.get());
     connect(&m_state.updates(), &UpdateChecker::downloadRequested, this,
             [](const QUrl& address) { QDesktopServices::openUrl(address); });
     connect(&m_state, &AppState::changed, this, &Shell::update);
@@ -77,7 +75,7 @@ Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation
     connect(view, &PanelView::openTimeRequested, this, &Shell::openTime);
     connect(view, &PanelView::updateCheckRequested, this, &Shell::checkForUpdates);
     connect(view, &PanelView::updateDownloadRequested, this, &Shell::downloadUpdate);
-    connect(m_notifications.get(), &DesktopNotifications::actionInvoked, this, [this](const QString& key) {
+    connect(&notifications, &DesktopNotifications::actionInvoked, this, [this](const QString& key) {
         if (key == MessageBoxPrompts::downloadAction)
             downloadUpdate();
         else if (key == MessageBoxPrompts::openAction)

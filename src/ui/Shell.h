@@ -16,20 +16,21 @@ namespace daxo::ui {
 
 class AssignSheet;
 class Confirmation;
-class MessageBoxPrompts;
 class PanelWindow;
 class TrayIcon;
 class WindowManager;
 
 // The application as the user meets it: the tray icon with its menu, the
-// panel, the assign sheet and the alerts, kept in step with AppState, and the
-// way out through prepareForTermination().
+// panel and the assign sheet, kept in step with AppState, and the way out
+// through prepareForTermination(). Its questions and notices go through
+// `confirmation`; the update checker's alerts and their desktop notices are
+// built by the program and given to it.
 class Shell : public QObject {
     Q_OBJECT
 public:
     // `bus` may be null when no session bus exists.
-    Shell(AppState& state, WindowManager& windows, Confirmation& confirmation, ActivityBus* bus,
-          QObject* parent = nullptr);
+    Shell(AppState& state, WindowManager& windows, Confirmation& confirmation,
+          DesktopNotifications& notifications, ActivityBus* bus, QObject* parent = nullptr);
     ~Shell() override;
 
     // Shows the icon (or the panel as a window without a tray), then opens
@@ -57,8 +58,6 @@ private:
     WindowManager& m_windows;
     Confirmation& m_confirmation;
     ActivityBus* m_bus;
-    std::unique_ptr<DesktopNotifications> m_notifications;
-    std::unique_ptr<MessageBoxPrompts> m_prompts;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<TrayIcon> m_tray;
     bool m_terminating = false;

@@ -33,23 +33,6 @@ using namespace daxo::ui;
 
 namespace {
 
-class ScriptedConfirmation : public Confirmation {
-public:
-    bool answer = false;
-    int asked = 0;
-    QStringList notices; // the titles of what the user was told
-    bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        ++asked;
-        return answer;
-    }
-    bool inform(QWidget*, const QString& title, const QString&, const QString&, const QString&) override
-    {
-        notices.append(title);
-        return false;
-    }
-};
-
 class ScriptedExportLocation : public ExportLocation {
 public:
     std::optional<ExportTarget> answer;
@@ -144,7 +127,7 @@ protected:
     ManualScheduler scheduler{&clock};
     test::FakeRunning running;
     std::shared_ptr<StaticAccessibilitySupport> accessibility = std::make_shared<StaticAccessibilitySupport>();
-    ScriptedConfirmation confirmation;
+    test::ScriptedConfirmation confirmation;
     ScriptedExportLocation exportLocation;
     WindowManager windows;
     std::unique_ptr<AppState> state;
@@ -189,7 +172,8 @@ TEST_F(SettingsWindowTest, OnADesktopWithoutAnAccessibilityPanelTheUserIsToldWha
     window->setCurrentIndex(0);
     EXPECT_EQ(rowValue(window, QStringLiteral("Accessibility")), QStringLiteral("Not granted"));
     test::button(window, QStringLiteral("Open accessibility settings"))->click();
-    EXPECT_EQ(confirmation.notices, QStringList{QStringLiteral("Allow accessibility access")});
+    ASSERT_EQ(confirmation.notices.size(), 1);
+    EXPECT_EQ(confirmation.notices[0].title, QStringLiteral("Allow accessibility access"));
     if (!desktop.isNull())
         qputenv("XDG_CURRENT_DESKTOP", desktop);
 }

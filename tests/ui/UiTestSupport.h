@@ -4,6 +4,7 @@
 #include "capture/PlatformReads.h"
 #include "common/Clock.h"
 #include "storage/SettingsModel.h"
+#include "ui/Confirmation.h"
 #include "support/Wait.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,32 @@ class FakeRunning : public RunningApplicationsSource {
 public:
     std::vector<FrontApplication> apps;
     std::vector<FrontApplication> runningApplications() override { return apps; }
+};
+
+// Answers questions and takes notices in place of the user, and records them.
+class ScriptedConfirmation : public ui::Confirmation {
+public:
+    struct Notice {
+        QString title;
+        QString message;
+        QString details;
+        QString action;
+    };
+    bool answer = false; // to questions and to the actions notices offer
+    int asked = 0;
+    QList<Notice> notices;
+
+    bool confirmDestructive(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        return answer;
+    }
+    bool inform(QWidget*, const QString& title, const QString& message, const QString& details,
+                const QString& action) override
+    {
+        notices.append({title, message, details, action});
+        return answer && !action.isEmpty();
+    }
 };
 
 // A keychain in memory.
