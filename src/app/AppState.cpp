@@ -71,13 +71,14 @@ QCoro::Task<> syncQuietly(SyncService& sync)
 
 StatusText::Inputs statusInputs(const AppState& state)
 {
-    return {state.isSignedIn(), state.needsOnboarding(), state.settings().pausedUntil(), state.clock().now(),
-            state.pipeline().status()};
+    const AppState::Parts& parts = state.parts();
+    return {state.isSignedIn(), state.needsOnboarding(), parts.settings.pausedUntil(), parts.clock.now(),
+            parts.pipeline.status()};
 }
 
 } // namespace
 
-struct AppState::Parts {
+struct AppState::Owned {
     const Clock* clock = nullptr;
     std::unique_ptr<Scheduler> ownScheduler;
     Scheduler* scheduler = nullptr;
@@ -96,9 +97,9 @@ struct AppState::Parts {
     std::unique_ptr<UpdateChecker> updates;
 };
 
-AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(std::make_unique<Parts>())
+AppState::AppState(Options options, QObject* parent) : QObject(parent), m_owned(std::make_unique<Owned>())
 {
-    Parts& p = *m_parts;
+    Owned& p = *m_owned;
     p.clock = options.clock;
     if (options.scheduler) {
         p.scheduler = options.scheduler;
@@ -145,12 +146,14 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_parts(
     p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
     p.sync = std::make_unique<SyncService>(*p.api, *p.pipeline, *p.rules, *p.keychain, scheduler, clock);
     p.updates = std::make_unique<UpdateChecker>(*p.api, scheduler, nullptr, clock, p.settings.get());
+    m_parts = std::make_unique<Parts>(Parts{*p.settings, *p.keychain, *p.store, *p.api, *p.pipeline, *p.rules,
+                                            *p.uploader, *p.sync, *p.updates, scheduler, clock});
 
     m_needsOnboarding = !(p.settings->onboardingComplete() && m_signedIn);
     p.pipeline->setAccount(signedInAccount());
 
     connect(p.pipeline.get(), &Pipeline::sleepFlushRequested, this,
-            [this] { flushForSleep(m_parts->uploader.get()); });
+            [this] { flushForSleep(&m_parts->uploader); });
     for (QObject* source : std::initializer_list<QObject*>{p.pipeline.get(), p.rules.get(), p.uploader.get(),
                                                            p.sync.get(), p.settings.get(), p.updates.get(),
                                                            &p.pipeline->browsers()})
@@ -168,20 +171,8 @@ AppState::~AppState()
 {
     // Operations still waiting on the service end now, while everything
     // they report to exists.
-    m_parts->api->close();
+    m_parts->api.close();
 }
-
-SettingsModel& AppState::settings() const { return *m_parts->settings; }
-Keychain& AppState::keychain() const { return *m_parts->keychain; }
-Store& AppState::store() const { return *m_parts->store; }
-APIClient& AppState::api() const { return *m_parts->api; }
-Pipeline& AppState::pipeline() const { return *m_parts->pipeline; }
-RulesService& AppState::rules() const { return *m_parts->rules; }
-Uploader& AppState::uploader() const { return *m_parts->uploader; }
-SyncService& AppState::sync() const { return *m_parts->sync; }
-UpdateChecker& AppState::updates() const { return *m_parts->updates; }
-Scheduler& AppState::scheduler() const { return *m_parts->scheduler; }
-const Clock& AppState::clock() const { return *m_parts->clock; }
 
 void AppState::forwardChanges(QObject* source)
 {
@@ -212,9 +203,9 @@ void AppState::announce()
 void AppState::armPauseEnd()
 {
     // The status line and the icon change by themselves when a pause runs out.
-    const auto until = settings().pausedUntil();
-    if (until && *until < SettingsModel::distantFuture() && *until > clock().now())
-        m_pauseEnd->start(secondsBetween(clock().now(), *until), false);
+    const auto until = m_parts->settings.pausedUntil();
+    if (until && *until < SettingsModel::distantFuture() && *until > m_parts->clock.now())
+        m_pauseEnd->start(secondsBetween(m_parts->clock.now(), *until), false);
     else
         m_pauseEnd->stop();
 }
@@ -231,14 +222,14 @@ QString AppState::statusLine() const
 
 bool AppState::isPaused() const
 {
-    return StatusText::isPauseInEffect(settings().pausedUntil(), clock().now());
+    return StatusText::isPauseInEffect(m_parts->settings.pausedUntil(), m_parts->clock.now());
 }
 
 void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
 {
     m_signedIn = signedIn;
     m_email = std::move(email);
-    pipeline().setAccount(signedInAccount());
+    m_parts->pipeline.setAccount(signedInAccount());
     announce();
 }
 
@@ -251,19 +242,19 @@ std::optional<QString> AppState::databaseProblem() const
 {
     if (m_databaseProblem)
         return m_databaseProblem;
-    if (const auto problem = pipeline().writeProblem())
+    if (const auto problem = m_parts->pipeline.writeProblem())
         return tr("Local database cannot be written (%1); sessions are kept in memory until it can.").arg(*problem);
     return std::nullopt;
 }
 
 bool AppState::holdsWriterLock() const
 {
-    return !m_parts->lockedPath || m_parts->writerLock;
+    return !m_owned->lockedPath || m_owned->writerLock;
 }
 
 bool AppState::takeWriterLock()
 {
-    Parts& p = *m_parts;
+    Owned& p = *m_owned;
     if (holdsWriterLock())
         return true;
     QString heldBy, openError;
@@ -285,7 +276,7 @@ bool AppState::takeWriterLock()
 
 void AppState::startIfReady()
 {
-    if (!m_signedIn || !settings().onboardingComplete() || m_started)
+    if (!m_signedIn || !m_parts->settings.onboardingComplete() || m_started)
         return;
     if (!takeWriterLock()) {
         m_writerLockRetry->start(writerLockRetrySeconds, false);
@@ -293,10 +284,10 @@ void AppState::startIfReady()
         return;
     }
     m_started = true;
-    pipeline().start();
-    uploader().start();
-    sync().start();
-    updates().start();
+    m_parts->pipeline.start();
+    m_parts->uploader.start();
+    m_parts->sync.start();
+    m_parts->updates.start();
     announce();
 }
 
@@ -304,18 +295,18 @@ QCoro::Task<> AppState::didSignIn(QString email)
 {
     setSignedIn(true, email);
     try {
-        co_await api().registerDevice(settings().deviceName());
+        co_await m_parts->api.registerDevice(m_parts->settings.deviceName());
     } catch (const std::exception& error) {
         // Not the user's concern now: a rejected device shows up at upload.
         qCInfo(appLog) << "device registration failed:" << error.what();
         announce();
     }
-    co_await sync().syncAll();
+    co_await m_parts->sync.syncAll();
 }
 
 void AppState::completeOnboarding()
 {
-    settings().setOnboardingComplete(true);
+    m_parts->settings.setOnboardingComplete(true);
     m_needsOnboarding = false;
     announce();
     startIfReady();
@@ -323,14 +314,14 @@ void AppState::completeOnboarding()
 
 void AppState::signOut()
 {
-    pipeline().stop();
-    uploader().stop();
-    sync().stop();
+    m_parts->pipeline.stop();
+    m_parts->uploader.stop();
+    m_parts->sync.stop();
     m_started = false;
-    api().clearCredentials();
+    m_parts->api.clearCredentials();
     try {
         // Nothing of what was recorded outlives the session in the log.
-        store().truncateLog();
+        m_parts->store.truncateLog();
     } catch (const std::exception& error) {
         qCWarning(appLog) << "the database's log could not be emptied:" << error.what();
     }
@@ -340,33 +331,33 @@ void AppState::signOut()
 
 void AppState::reloadCredentials()
 {
-    const bool signedIn = keychain().get(Keychain::Key::refresh).has_value();
-    std::optional<QString> email = keychain().get(Keychain::Key::email);
+    const bool signedIn = m_parts->keychain.get(Keychain::Key::refresh).has_value();
+    std::optional<QString> email = m_parts->keychain.get(Keychain::Key::email);
     if (signedIn == m_signedIn && email == m_email)
         return;
     if (!signedIn) {
         // Signed out elsewhere: stop as signing out here does; the
         // credentials are already gone.
-        pipeline().stop();
-        uploader().stop();
-        sync().stop();
+        m_parts->pipeline.stop();
+        m_parts->uploader.stop();
+        m_parts->sync.stop();
         m_started = false;
         m_needsOnboarding = true;
         setSignedIn(false, std::nullopt);
         return;
     }
-    m_needsOnboarding = !settings().onboardingComplete();
+    m_needsOnboarding = !m_parts->settings.onboardingComplete();
     setSignedIn(true, std::move(email));
     startIfReady();
 }
 
 void AppState::deleteAllLocalData()
 {
-    pipeline().deleteAllLocalData();
-    sync().clear();
-    rules().forget();
-    keychain().clearAll();
-    settings().resetAll();
+    m_parts->pipeline.deleteAllLocalData();
+    m_parts->sync.clear();
+    m_parts->rules.forget();
+    m_parts->keychain.clearAll();
+    m_parts->settings.resetAll();
     signOut();
 }
 
@@ -374,9 +365,9 @@ void AppState::syncFromBus()
 {
     // Any program of the user can call; the service is asked at most once a
     // minute for them, and never while a sync runs.
-    if (sync().isSyncing())
+    if (m_parts->sync.isSyncing())
         return;
-    const QDateTime now = clock().now();
+    const QDateTime now = m_parts->clock.now();
     // A clock set back does not hold syncs off until it catches up.
     if (m_lastBusSync) {
         const double since = secondsBetween(*m_lastBusSync, now);
@@ -384,21 +375,21 @@ void AppState::syncFromBus()
             return;
     }
     m_lastBusSync = now;
-    syncQuietly(sync());
+    syncQuietly(m_parts->sync);
 }
 
 QCoro::Task<bool> AppState::prepareForTermination()
 {
-    pipeline().stop();
+    m_parts->pipeline.stop();
     auto race = std::make_shared<FlushRace>();
     race->promise.start();
     QFuture<bool> outcome = race->promise.future();
 
-    std::unique_ptr<Timer> deadline = scheduler().createTimer();
+    std::unique_ptr<Timer> deadline = m_parts->scheduler.createTimer();
     connect(deadline.get(), &Timer::timeout, this, [race] { race->settle(false); });
     deadline->start(terminationFlushSeconds, false);
     // The flush is not cancelled by the deadline; it may still run at exit.
-    flushInto(&uploader(), race);
+    flushInto(&m_parts->uploader, race);
 
     const bool flushed = co_await outcome;
     co_return flushed;
@@ -422,17 +413,18 @@ QDateTime AppState::pauseEnd(PauseChoice choice, const QDateTime& now)
 
 void AppState::pause(PauseChoice choice)
 {
-    settings().setPausedUntil(pauseEnd(choice, clock().now()));
+    m_parts->settings.setPausedUntil(pauseEnd(choice, m_parts->clock.now()));
 }
 
 void AppState::pauseFor(qint64 seconds)
 {
-    settings().setPausedUntil(seconds > 0 ? clock().now().addSecs(seconds) : SettingsModel::distantFuture());
+    const QDateTime until = seconds > 0 ? m_parts->clock.now().addSecs(seconds) : SettingsModel::distantFuture();
+    m_parts->settings.setPausedUntil(until);
 }
 
 void AppState::resume()
 {
-    settings().setPausedUntil(std::nullopt);
+    m_parts->settings.setPausedUntil(std::nullopt);
     announce();
 }
 

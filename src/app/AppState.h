@@ -33,13 +33,13 @@ class Uploader;
 enum class PauseChoice { oneHour, restOfToday, untilResumed };
 
 // The composition root: builds the settings, keychain, store, service client,
-// pipeline and background services once, owns them for the whole process and
-// passes them to whoever needs them. Knows whether the user is signed in and
-// has finished setup, starts the services when both hold, signs in and out,
-// flushes uploads before the process ends, and derives the tray symbol and
-// status line. Every change of the objects it owns is re-announced as
-// changed() on a later turn of the event loop, so a view observes this object
-// alone. Main thread only; construction starts nothing.
+// pipeline and background services once and owns them for the whole process;
+// the program hands each window the ones it uses. Knows whether the user is
+// signed in and has finished setup, starts the services when both hold, signs
+// in and out, flushes uploads before the process ends, and derives the tray
+// symbol and status line. Every change of the objects it owns is re-announced
+// as changed() on a later turn of the event loop, so a view observes this
+// object alone. Main thread only; construction starts nothing.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
@@ -73,20 +73,26 @@ public:
         std::optional<PipelinePlatform> platform;
     };
 
+    // What it built, for the program to hand each window the ones it uses;
+    // views take their objects from there, never from this state.
+    struct Parts {
+        SettingsModel& settings;
+        Keychain& keychain;
+        Store& store;
+        APIClient& api;
+        Pipeline& pipeline;
+        RulesService& rules;
+        Uploader& uploader;
+        SyncService& sync;
+        UpdateChecker& updates;
+        Scheduler& scheduler;
+        const Clock& clock;
+    };
+
     explicit AppState(Options options, QObject* parent = nullptr);
     ~AppState() override;
 
-    SettingsModel& settings() const;
-    Keychain& keychain() const;
-    Store& store() const;
-    APIClient& api() const;
-    Pipeline& pipeline() const;
-    RulesService& rules() const;
-    Uploader& uploader() const;
-    SyncService& sync() const;
-    UpdateChecker& updates() const;
-    Scheduler& scheduler() const;
-    const Clock& clock() const;
+    const Parts& parts() const { return *m_parts; }
 
     bool isSignedIn() const { return m_signedIn; }
     std::optional<QString> email() const { return m_email; }
@@ -161,7 +167,8 @@ private:
     // Takes the writer lock unless held; false while another program has it.
     bool takeWriterLock();
 
-    struct Parts;
+    struct Owned;
+    std::unique_ptr<Owned> m_owned;
     std::unique_ptr<Parts> m_parts;
     bool m_signedIn = false;
     std::optional<QString> m_email;

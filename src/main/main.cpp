@@ -2,6 +2,7 @@
 #include "app/ActivityBus.h"
 #include "app/AppState.h"
 #include "app/DesktopNotifications.h"
+#include "backend/APIClient.h"
 #include "capture/X11Desktop.h"
 #include "common/CoreDumps.h"
 #include "common/TerminationSignals.h"
@@ -113,16 +114,39 @@ int main(int argc, char** argv)
     }
 
     daxo::AppState state{daxo::AppState::Options()};
+    const daxo::AppState::Parts& parts = state.parts();
     daxo::ui::WindowManager windows;
     daxo::X11Desktop runningApplications;
     daxo::ui::MessageBoxConfirmation confirmation;
     daxo::ui::FileDialogExportLocation exportLocation;
     daxo::DesktopNotifications notifications(QDBusConnection::sessionBus());
     daxo::ui::MessageBoxPrompts updatePrompts(notifications);
-    state.updates().setPrompts(&updatePrompts);
-    daxo::ui::SetupWindows setupWindows(state, windows, runningApplications, confirmation, exportLocation);
-    daxo::ui::Shell shell(state, windows, confirmation, notifications,
-                          claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr);
+    parts.updates.setPrompts(&updatePrompts);
+    daxo::ui::SetupWindows setupWindows({.state = state,
+                                         .settings = parts.settings,
+                                         .store = parts.store,
+                                         .api = parts.api,
+                                         .keychain = parts.keychain,
+                                         .pipeline = parts.pipeline,
+                                         .rules = parts.rules,
+                                         .uploader = parts.uploader,
+                                         .sync = parts.sync,
+                                         .windows = windows,
+                                         .running = runningApplications,
+                                         .confirmation = confirmation,
+                                         .exportLocation = exportLocation},
+                                        parts.scheduler);
+    daxo::ui::Shell shell({.state = state,
+                           .pipeline = parts.pipeline,
+                           .rules = parts.rules,
+                           .uploader = parts.uploader,
+                           .sync = parts.sync,
+                           .updates = parts.updates,
+                           .webUrl = parts.api.webUrl(),
+                           .windows = windows,
+                           .confirmation = confirmation,
+                           .notifications = notifications,
+                           .bus = claim == daxo::ActivityBus::Claim::owned ? &bus : nullptr});
     QObject::connect(&signals, &daxo::TerminationSignals::received, &shell, &daxo::ui::Shell::terminate);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &shell, &daxo::ui::Shell::terminate);
     shell.launch();

@@ -2,7 +2,6 @@
 
 #include "app/AppState.h"
 #include "pipeline/Pipeline.h"
-#include "ui/Confirmation.h"
 #include "ui/WindowManager.h"
 #include "ui/onboarding/OnboardingController.h"
 #include "ui/onboarding/OnboardingWindow.h"
@@ -27,21 +26,19 @@ private:
 
 } // namespace
 
-SetupWindows::SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                           Confirmation& confirmation, ExportLocation& exportLocation)
-    : m_state(state), m_windows(windows), m_host(std::make_unique<AppStateHost>(state)), m_running(running),
-      m_confirmation(confirmation), m_exportLocation(exportLocation)
+SetupWindows::SetupWindows(const SettingsParts& parts, Scheduler& scheduler)
+    : m_parts(parts), m_scheduler(scheduler), m_host(std::make_unique<AppStateHost>(parts.state))
 {
-    m_windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title(), OnboardingWindow::size, [this] {
-        return new OnboardingWindow(OnboardingParts{*m_host, m_state.api(), m_state.keychain(), m_state.settings(),
-                                                    m_state.pipeline().accessibility(), m_state.scheduler(),
-                                                    &m_state.pipeline().browsers()});
+    WindowManager& windows = m_parts.windows;
+    windows.registerWindow(WindowManager::onboarding, OnboardingWindow::title(), OnboardingWindow::size, [this] {
+        return new OnboardingWindow(OnboardingParts{*m_host, m_parts.api, m_parts.keychain, m_parts.settings,
+                                                    m_parts.pipeline.accessibility(), m_scheduler,
+                                                    &m_parts.pipeline.browsers()});
     });
-    m_windows.registerWindow(WindowManager::settings, SettingsWindow::title(), SettingsWindow::size, [this] {
-        return new SettingsWindow(m_state, m_windows, m_running, m_confirmation, m_exportLocation);
-    });
-    m_windows.registerWindow(WindowManager::week, WeekWindow::title(), WeekWindow::size,
-                             [this] { return new WeekWindow(m_state.pipeline()); });
+    windows.registerWindow(WindowManager::settings, SettingsWindow::title(), SettingsWindow::size,
+                           [this] { return new SettingsWindow(m_parts); });
+    windows.registerWindow(WindowManager::week, WeekWindow::title(), WeekWindow::size,
+                           [this] { return new WeekWindow(m_parts.pipeline); });
 }
 
 SetupWindows::~SetupWindows() = default;

@@ -1,37 +1,30 @@
 #pragma once
 
+#include "ui/settings/SettingsWindow.h"
+
 #include <memory>
 
 namespace daxo {
 
-class AppState;
-class RunningApplicationsSource;
+class Scheduler;
 
 namespace ui {
 
-class Confirmation;
-class ExportLocation;
 class OnboardingHost;
-class WindowManager;
 
 // The onboarding, settings and week windows, registered with the window manager
 // under their identifiers, with what they need for the life of the process.
 class SetupWindows {
 public:
-    // `running` lists the desktop's applications for the Tracked apps tab;
-    // `confirmation` asks before deleting everything; `exportLocation` where
-    // the user's data is exported.
-    SetupWindows(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                 Confirmation& confirmation, ExportLocation& exportLocation);
+    // The settings window's parts serve the other two as well; onboarding
+    // waits on `scheduler` between its checks.
+    SetupWindows(const SettingsParts& parts, Scheduler& scheduler);
     ~SetupWindows();
 
 private:
-    AppState& m_state;
-    WindowManager& m_windows;
+    SettingsParts m_parts;
+    Scheduler& m_scheduler;
     std::unique_ptr<OnboardingHost> m_host;
-    RunningApplicationsSource& m_running;
-    Confirmation& m_confirmation;
-    ExportLocation& m_exportLocation;
 };
 
 } // namespace ui

@@ -2,7 +2,6 @@
 
 #include "app/ActivityBus.h"
 #include "app/DesktopNotifications.h"
-#include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
 #include "pipeline/Pipeline.h"
 #include "services/RulesService.h"
@@ -46,19 +45,15 @@ QCoro::Task<> uploadNow(Uploader& uploader)
 
 } // namespace
 
-Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation,
-             DesktopNotifications& notifications, ActivityBus* bus, QObject* parent)
+Shell::Shell(const ShellParts& parts, QObject* parent)
     : QObject(parent)
-    , m_state(state)
-    , m_windows(windows)
-    , m_confirmation(confirmation)
-    , m_bus(bus)
+    , m_parts(parts)
     , m_panel(std::make_unique<PanelWindow>())
     , m_tray(std::make_unique<TrayIcon>())
 {
-    connect(&m_state.updates(), &UpdateChecker::downloadRequested, this,
+    connect(&m_parts.updates, &UpdateChecker::downloadRequested, this,
             [](const QUrl& address) { QDesktopServices::openUrl(address); });
-    connect(&m_state, &AppState::changed, this, &Shell::update);
+    connect(&m_parts.state, &AppState::changed, this, &Shell::update);
 
     connect(m_panel.get(), &PanelWindow::aboutToShow, this, &Shell::updatePanel);
     PanelView* view = m_panel->view();
@@ -66,16 +61,16 @@ Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation
     connect(view, &PanelView::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
     connect(view, &PanelView::weekRequested, this, [this] { openWindow(WindowManager::week); });
     connect(view, &PanelView::accessibilityHelpRequested, this, &Shell::showAccessibilityHelp);
-    BrowserSetup& browsers = m_state.pipeline().browsers();
+    BrowserSetup& browsers = m_parts.pipeline.browsers();
     connect(view, &PanelView::browserSetupRequested, &browsers, &BrowserSetup::setUp);
     connect(view, &PanelView::browserUndoRequested, &browsers, &BrowserSetup::undo);
     connect(view, &PanelView::assignRequested, this, &Shell::openAssignSheet);
-    connect(view, &PanelView::pauseRequested, &m_state, &AppState::pause);
-    connect(view, &PanelView::resumeRequested, &m_state, &AppState::resume);
+    connect(view, &PanelView::pauseRequested, &m_parts.state, &AppState::pause);
+    connect(view, &PanelView::resumeRequested, &m_parts.state, &AppState::resume);
     connect(view, &PanelView::openTimeRequested, this, &Shell::openTime);
     connect(view, &PanelView::updateCheckRequested, this, &Shell::checkForUpdates);
     connect(view, &PanelView::updateDownloadRequested, this, &Shell::downloadUpdate);
-    connect(&notifications, &DesktopNotifications::actionInvoked, this, [this](const QString& key) {
+    connect(&m_parts.notifications, &DesktopNotifications::actionInvoked, this, [this](const QString& key) {
         if (key == MessageBoxPrompts::downloadAction)
             downloadUpdate();
         else if (key == MessageBoxPrompts::openAction)
@@ -88,22 +83,22 @@ Shell::Shell(AppState& state, WindowManager& windows, Confirmation& confirmation
     TrayIcon* tray = m_tray.get();
     connect(tray, &TrayIcon::clicked, this, [this] { m_panel->toggle(m_tray->geometry()); });
     connect(tray, &TrayIcon::showPanelRequested, m_panel.get(), &PanelWindow::showAsWindow);
-    connect(tray, &TrayIcon::pauseRequested, &m_state, &AppState::pause);
-    connect(tray, &TrayIcon::resumeRequested, &m_state, &AppState::resume);
+    connect(tray, &TrayIcon::pauseRequested, &m_parts.state, &AppState::pause);
+    connect(tray, &TrayIcon::resumeRequested, &m_parts.state, &AppState::resume);
     connect(tray, &TrayIcon::openTimeRequested, this, &Shell::openTime);
     connect(tray, &TrayIcon::settingsRequested, this, [this] { openWindow(WindowManager::settings); });
     connect(tray, &TrayIcon::weekRequested, this, [this] { openWindow(WindowManager::week); });
     connect(tray, &TrayIcon::updateCheckRequested, this, &Shell::checkForUpdates);
     connect(tray, &TrayIcon::quitRequested, this, &Shell::terminate);
 
-    if (m_bus) {
-        connect(m_bus, &ActivityBus::showPanelRequested, this, &Shell::showPanel);
-        connect(m_bus, &ActivityBus::pauseRequested, &m_state, &AppState::pauseFor);
-        connect(m_bus, &ActivityBus::resumeRequested, &m_state, &AppState::resume);
-        connect(m_bus, &ActivityBus::syncRequested, &m_state, &AppState::syncFromBus);
-        connect(m_bus, &ActivityBus::credentialsChanged, &m_state, &AppState::reloadCredentials);
-        connect(m_bus, &ActivityBus::uploadRequested, this, [this] {
-            guarded(uploadNow(m_state.uploader()), "upload");
+    if (ActivityBus* bus = m_parts.bus) {
+        connect(bus, &ActivityBus::showPanelRequested, this, &Shell::showPanel);
+        connect(bus, &ActivityBus::pauseRequested, &m_parts.state, &AppState::pauseFor);
+        connect(bus, &ActivityBus::resumeRequested, &m_parts.state, &AppState::resume);
+        connect(bus, &ActivityBus::syncRequested, &m_parts.state, &AppState::syncFromBus);
+        connect(bus, &ActivityBus::credentialsChanged, &m_parts.state, &AppState::reloadCredentials);
+        connect(bus, &ActivityBus::uploadRequested, this, [this] {
+            guarded(uploadNow(m_parts.uploader), "upload");
         });
     }
     update();
@@ -116,10 +111,10 @@ void Shell::launch()
     m_tray->show();
     if (!TrayIcon::isTrayAvailable())
         m_panel->showAsWindow();
-    if (m_state.needsOnboarding())
+    if (m_parts.state.needsOnboarding())
         openWindow(WindowManager::onboarding);
     else
-        m_state.startIfReady();
+        m_parts.state.startIfReady();
 }
 
 void Shell::showPanel()
@@ -129,13 +124,13 @@ void Shell::showPanel()
 
 void Shell::update()
 {
-    const QString status = m_state.statusLine();
-    const Pipeline& pipeline = m_state.pipeline();
-    m_tray->setState(m_state.menuBarSymbol(),
+    const QString status = m_parts.state.statusLine();
+    const Pipeline& pipeline = m_parts.pipeline;
+    m_tray->setState(m_parts.state.menuBarSymbol(),
                      trayStatus(status, pipeline.status(), pipeline.runningProject(), pipeline.todayByProject()),
-                     m_state.isPaused());
-    if (m_bus)
-        m_bus->setStatus(status);
+                     m_parts.state.isPaused());
+    if (m_parts.bus)
+        m_parts.bus->setStatus(status);
     // Rebuilding the hidden panel at every change cost more than the tick;
     // it is filled in when it opens.
     if (m_panel->isVisible())
@@ -144,53 +139,54 @@ void Shell::update()
 
 void Shell::updatePanel()
 {
-    m_panel->view()->setContent(panelContent(PanelInputs::from(m_state)));
+    m_panel->view()->setContent(panelContent(PanelInputs::from(
+        {m_parts.state, m_parts.pipeline, m_parts.uploader, m_parts.sync, m_parts.updates})));
 }
 
 void Shell::openWindow(const QString& id)
 {
-    if (!m_windows.show(id))
+    if (!m_parts.windows.show(id))
         qCWarning(uiLog) << "no window registered as" << id;
 }
 
 void Shell::openTime()
 {
-    QDesktopServices::openUrl(webPages::time(m_state.api().webUrl()));
+    QDesktopServices::openUrl(webPages::time(m_parts.webUrl));
 }
 
 void Shell::showAccessibilityHelp()
 {
-    AccessibilitySupport& support = m_state.pipeline().accessibility();
+    AccessibilitySupport& support = m_parts.pipeline.accessibility();
     const std::optional<AccessAdvice> advice = support.windowAdvice();
-    const bool granted = m_confirmation.inform(m_panel.get(), QStringLiteral("DAXO"),
-                                               tr("DAXO can't read windows on this desktop"),
-                                               advice ? advice->text : windowReadingHelp(),
-                                               advice ? advice->action : QString());
+    const bool granted = m_parts.confirmation.inform(m_panel.get(), QStringLiteral("DAXO"),
+                                                     tr("DAXO can't read windows on this desktop"),
+                                                     advice ? advice->text : windowReadingHelp(),
+                                                     advice ? advice->action : QString());
     if (granted && !support.grantWindows())
         qCWarning(uiLog) << "the desktop refused to let windows be read";
 }
 
 void Shell::checkForUpdates()
 {
-    guarded(m_state.updates().check(UpdateChecker::Check::asked), "update check");
+    guarded(m_parts.updates.check(UpdateChecker::Check::asked), "update check");
 }
 
 void Shell::downloadUpdate()
 {
-    if (const auto available = m_state.updates().available())
-        m_state.updates().download(*available);
+    if (const auto available = m_parts.updates.available())
+        m_parts.updates.download(*available);
 }
 
 void Shell::openAssignSheet(const QString& groupKey)
 {
-    const QList<UnattributedGroup> groups = m_state.pipeline().unattributed();
+    const QList<UnattributedGroup> groups = m_parts.pipeline.unattributed();
     const auto group = std::find_if(groups.begin(), groups.end(),
                                     [&](const UnattributedGroup& g) { return g.key == groupKey; });
     if (group == groups.end())
         return;
     const auto [kind, pattern] = Pipeline::rule(group->sample);
     auto* sheet = new AssignSheet({group->appName, group->seconds, group->detail, kind, pattern,
-                                   m_state.pipeline().matcher().vocabulary().projects},
+                                   m_parts.pipeline.matcher().vocabulary().projects},
                                   m_panel.get());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &AssignSheet::chosen, this, [this, sheet, chosenGroup = *group](const std::optional<QString>& folder) {
@@ -202,7 +198,7 @@ void Shell::openAssignSheet(const QString& groupKey)
 QCoro::Task<> Shell::runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder)
 {
     try {
-        co_await m_state.rules().assign(std::move(group), std::move(folder));
+        co_await m_parts.rules.assign(std::move(group), std::move(folder));
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "assign failed:" << error.what();
     }
@@ -222,7 +218,7 @@ QCoro::Task<> Shell::runTermination()
 {
     m_panel->hide();
     try {
-        co_await m_state.prepareForTermination();
+        co_await m_parts.state.prepareForTermination();
     } catch (const std::exception& error) {
         qCWarning(uiLog) << "termination:" << error.what();
     }

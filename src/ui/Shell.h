@@ -5,11 +5,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <memory>
 
 namespace daxo {
 class ActivityBus;
 class DesktopNotifications;
+class Pipeline;
+class RulesService;
+class SyncService;
+class UpdateChecker;
+class Uploader;
 }
 
 namespace daxo::ui {
@@ -20,6 +26,23 @@ class PanelWindow;
 class TrayIcon;
 class WindowManager;
 
+// What the shell works with, handed in by the program.
+struct ShellParts {
+    AppState& state;
+    Pipeline& pipeline;
+    RulesService& rules;
+    Uploader& uploader;
+    SyncService& sync;
+    UpdateChecker& updates;
+    // The service's web pages ("Open DAXO › Time").
+    QUrl webUrl;
+    WindowManager& windows;
+    Confirmation& confirmation;
+    DesktopNotifications& notifications;
+    // Null when no session bus exists.
+    ActivityBus* bus = nullptr;
+};
+
 // The application as the user meets it: the tray icon with its menu, the
 // panel and the assign sheet, kept in step with AppState, and the way out
 // through prepareForTermination(). Its questions and notices go through
@@ -28,9 +51,7 @@ class WindowManager;
 class Shell : public QObject {
     Q_OBJECT
 public:
-    // `bus` may be null when no session bus exists.
-    Shell(AppState& state, WindowManager& windows, Confirmation& confirmation,
-          DesktopNotifications& notifications, ActivityBus* bus, QObject* parent = nullptr);
+    explicit Shell(const ShellParts& parts, QObject* parent = nullptr);
     ~Shell() override;
 
     // Shows the icon (or the panel as a window without a tray), then opens
@@ -41,6 +62,7 @@ public:
     void terminate();
 
     PanelWindow& panel() const { return *m_panel; }
+    TrayIcon& tray() const { return *m_tray; }
 
 private:
     void update();
@@ -54,10 +76,7 @@ private:
     QCoro::Task<> runTermination();
     QCoro::Task<> runAssign(QPointer<AssignSheet> sheet, UnattributedGroup group, std::optional<QString> folder);
 
-    AppState& m_state;
-    WindowManager& m_windows;
-    Confirmation& m_confirmation;
-    ActivityBus* m_bus;
+    ShellParts m_parts;
     std::unique_ptr<PanelWindow> m_panel;
     std::unique_ptr<TrayIcon> m_tray;
     bool m_terminating = false;

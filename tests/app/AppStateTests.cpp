@@ -74,7 +74,7 @@ TEST_F(AppStateTest, LaunchWithoutRefreshTokenNeedsOnboardingAndStartsNothing)
     EXPECT_EQ(state->statusLine(), QStringLiteral("Signed out"));
     state->startIfReady();
     EXPECT_FALSE(state->isStarted());
-    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_FALSE(state->parts().pipeline.isStarted());
     EXPECT_EQ(scheduler.untilNext(), std::nullopt);
 }
 
@@ -88,10 +88,10 @@ TEST_F(AppStateTest, LaunchSignedInAndSetUpStartsTheServicesOnce)
 
     state->startIfReady();
     EXPECT_TRUE(state->isStarted());
-    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->parts().pipeline.isStarted());
     EXPECT_NE(scheduler.untilNext(), std::nullopt);
     state->startIfReady();
-    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->parts().pipeline.isStarted());
 }
 
 TEST_F(AppStateTest, SignOutKeepsTheDeviceKeyAndSigningInAgainStartsAtTheEndOfOnboarding)
@@ -102,15 +102,15 @@ TEST_F(AppStateTest, SignOutKeepsTheDeviceKeyAndSigningInAgainStartsAtTheEndOfOn
     EXPECT_FALSE(state->isSignedIn());
     EXPECT_TRUE(state->needsOnboarding());
     EXPECT_FALSE(state->isStarted());
-    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_FALSE(state->parts().pipeline.isStarted());
     EXPECT_EQ(state->email(), std::nullopt);
-    EXPECT_EQ(state->keychain().get(Keychain::Key::refresh), std::nullopt);
-    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
-    EXPECT_TRUE(state->settings().onboardingComplete()); // sign-out deletes no settings
+    EXPECT_EQ(state->parts().keychain.get(Keychain::Key::refresh), std::nullopt);
+    EXPECT_EQ(state->parts().keychain.get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
+    EXPECT_TRUE(state->parts().settings.onboardingComplete()); // sign-out deletes no settings
 
     // The code was verified (the client stored the tokens); registration fails
     // against an unreachable service and is dropped.
-    state->keychain().set(Keychain::Key::refresh, QStringLiteral("r2"));
+    state->parts().keychain.set(Keychain::Key::refresh, QStringLiteral("r2"));
     waitForTask(state->didSignIn(QStringLiteral("ana@studio.example")));
     EXPECT_TRUE(state->isSignedIn());
     EXPECT_EQ(state->email(), QStringLiteral("ana@studio.example"));
@@ -120,8 +120,8 @@ TEST_F(AppStateTest, SignOutKeepsTheDeviceKeyAndSigningInAgainStartsAtTheEndOfOn
     state->completeOnboarding();
     EXPECT_FALSE(state->needsOnboarding());
     EXPECT_TRUE(state->isStarted());
-    EXPECT_TRUE(state->pipeline().isStarted());
-    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
+    EXPECT_TRUE(state->parts().pipeline.isStarted());
+    EXPECT_EQ(state->parts().keychain.get(Keychain::Key::deviceKey), QStringLiteral("KEY-1"));
 }
 
 TEST_F(AppStateTest, CredentialsChangedByAnotherProgramAreReadWhenToldAndStartOrStopTracking)
@@ -131,43 +131,43 @@ TEST_F(AppStateTest, CredentialsChangedByAnotherProgramAreReadWhenToldAndStartOr
 
     // daxoctl logout: the state follows only once the application is told,
     // so that no tick has to ask the keychain.
-    state->keychain().remove(Keychain::Key::refresh);
-    state->keychain().remove(Keychain::Key::email);
+    state->parts().keychain.remove(Keychain::Key::refresh);
+    state->parts().keychain.remove(Keychain::Key::email);
     EXPECT_TRUE(state->isSignedIn());
     state->reloadCredentials();
     EXPECT_FALSE(state->isSignedIn());
-    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_FALSE(state->parts().pipeline.isStarted());
     EXPECT_TRUE(state->needsOnboarding());
     EXPECT_EQ(state->statusLine(), QStringLiteral("Signed out"));
 
     // daxoctl login on a computer that went through onboarding before.
-    state->keychain().set(Keychain::Key::refresh, QStringLiteral("r2"));
-    state->keychain().set(Keychain::Key::email, QStringLiteral("ben@studio.example"));
+    state->parts().keychain.set(Keychain::Key::refresh, QStringLiteral("r2"));
+    state->parts().keychain.set(Keychain::Key::email, QStringLiteral("ben@studio.example"));
     state->reloadCredentials();
     EXPECT_TRUE(state->isSignedIn());
     EXPECT_EQ(state->email(), QStringLiteral("ben@studio.example"));
     EXPECT_FALSE(state->needsOnboarding());
-    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->parts().pipeline.isStarted());
 }
 
 TEST_F(AppStateTest, DeleteAllLocalDataForgetsTheDeviceKeyAndSettings)
 {
     auto state = launch({.refreshToken = true, .onboarded = true});
     state->startIfReady();
-    state->settings().setWorkHoursEnabled(true);
+    state->parts().settings.setWorkHoursEnabled(true);
     state->deleteAllLocalData();
     EXPECT_FALSE(state->isSignedIn());
     EXPECT_TRUE(state->needsOnboarding());
-    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), std::nullopt);
-    EXPECT_FALSE(state->settings().workHoursEnabled());
-    EXPECT_FALSE(state->settings().onboardingComplete());
-    EXPECT_EQ(state->store().counts(), (StoreCounts{0, 0}));
+    EXPECT_EQ(state->parts().keychain.get(Keychain::Key::deviceKey), std::nullopt);
+    EXPECT_FALSE(state->parts().settings.workHoursEnabled());
+    EXPECT_FALSE(state->parts().settings.onboardingComplete());
+    EXPECT_EQ(state->parts().store.counts(), (StoreCounts{0, 0}));
 }
 
 TEST_F(AppStateTest, PausesEndByThemselvesAndAStalePauseFallsThrough)
 {
     auto state = launch({.refreshToken = true, .onboarded = true});
-    state->settings().setPausedUntil(clock.now().addSecs(-60));
+    state->parts().settings.setPausedUntil(clock.now().addSecs(-60));
     EXPECT_FALSE(state->isPaused());
     EXPECT_EQ(state->statusLine(), QStringLiteral("Not tracking"));
     EXPECT_EQ(state->menuBarSymbol(), QStringLiteral("clock"));
@@ -187,7 +187,7 @@ TEST_F(AppStateTest, PausesEndByThemselvesAndAStalePauseFallsThrough)
     state->pauseFor(0);
     EXPECT_EQ(state->statusLine(), QStringLiteral("Paused until you turn it on"));
     state->resume();
-    EXPECT_EQ(state->settings().pausedUntil(), std::nullopt);
+    EXPECT_EQ(state->parts().settings.pausedUntil(), std::nullopt);
 }
 
 TEST_F(AppStateTest, RestOfTodayEndsAtTheNextLocalMidnight)
@@ -209,9 +209,9 @@ TEST_F(AppStateTest, ChangesOfOwnedObjectsArriveTogetherOnALaterTurn)
     auto state = launch({.refreshToken = true, .onboarded = true});
     QCoreApplication::processEvents();
     QSignalSpy changed(state.get(), &AppState::changed);
-    state->settings().setWorkHoursEnabled(true);
-    state->settings().setWorkStartMinutes(540);
-    state->pipeline().handle(SamplerStatus::idle());
+    state->parts().settings.setWorkHoursEnabled(true);
+    state->parts().settings.setWorkStartMinutes(540);
+    state->parts().pipeline.handle(SamplerStatus::idle());
     EXPECT_EQ(changed.size(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.size(), 1);
@@ -236,7 +236,7 @@ TEST_F(AppStateTest, QuitWhileTheServiceHangsEndsAfterSixSeconds)
     block.confidence = 0.9;
     block.weightedConfidenceSeconds = 1620;
     block.account = state->signedInAccount();
-    state->store().upsert(block);
+    state->parts().store.upsert(block);
 
     std::optional<bool> flushed;
     auto quit = [&]() -> QCoro::Task<> { flushed = co_await state->prepareForTermination(); };
@@ -252,7 +252,7 @@ TEST_F(AppStateTest, QuitWhileTheServiceHangsEndsAfterSixSeconds)
     scheduler.advance(0.2);
     QCoreApplication::processEvents();
     EXPECT_EQ(flushed, false);
-    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_FALSE(state->parts().pipeline.isStarted());
 }
 
 namespace {
@@ -304,7 +304,7 @@ TEST_F(AppStateTest, SyncsAskedForOverTheBusWaitForTheRunningOneAndComeAtMostOnc
             state->syncFromBus();
             QTest::qWait(5);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state->sync().isSyncing(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state->parts().sync.isSyncing(); }, 5000));
         EXPECT_EQ(refusing.syncs, minute + 1);
         scheduler.advance(AppState::busSyncSeconds);
     }
@@ -313,7 +313,7 @@ TEST_F(AppStateTest, SyncsAskedForOverTheBusWaitForTheRunningOneAndComeAtMostOnc
 TEST_F(AppStateTest, AnUnopenableDatabaseFallsBackToMemoryAndSaysSo)
 {
     auto state = launch({.refreshToken = true, .onboarded = true, .databasePath = dir.path()});
-    EXPECT_EQ(state->store().path(), QStringLiteral(":memory:"));
+    EXPECT_EQ(state->parts().store.path(), QStringLiteral(":memory:"));
     ASSERT_TRUE(state->databaseProblem());
     EXPECT_TRUE(state->databaseProblem()->startsWith(QStringLiteral("Local database could not be opened (")));
     EXPECT_TRUE(state->databaseProblem()->endsWith(QStringLiteral("); data is kept in memory until you quit.")));
@@ -341,7 +341,7 @@ TEST_F(AppStateTest, TrackingWaitsForADaxoctlWriterAndStartsWhenItEnds)
     EXPECT_EQ(state->databaseProblem(), waiting);
     state->startIfReady();
     EXPECT_FALSE(state->isStarted());
-    EXPECT_FALSE(state->pipeline().isStarted());
+    EXPECT_FALSE(state->parts().pipeline.isStarted());
     EXPECT_EQ(scheduler.untilNext(), AppState::writerLockRetrySeconds);
     scheduler.advance(AppState::writerLockRetrySeconds * 3);
     EXPECT_FALSE(state->isStarted());
@@ -350,7 +350,7 @@ TEST_F(AppStateTest, TrackingWaitsForADaxoctlWriterAndStartsWhenItEnds)
     replay.reset();
     scheduler.advance(AppState::writerLockRetrySeconds);
     EXPECT_TRUE(state->isStarted());
-    EXPECT_TRUE(state->pipeline().isStarted());
+    EXPECT_TRUE(state->parts().pipeline.isStarted());
     EXPECT_TRUE(state->holdsWriterLock());
     EXPECT_EQ(state->databaseProblem(), std::nullopt);
     EXPECT_FALSE(WriterLock::tryAcquire(db, QStringLiteral("daxoctl replay")));
@@ -383,7 +383,7 @@ TEST_F(AppStateTest, SessionsTheDatabaseRefusesAreShownAsADatabaseProblemUntilWr
             sample.at = clock.now();
             sample.appName = QStringLiteral("Firefox");
             sample.title = title;
-            state->pipeline().handle(sample);
+            state->parts().pipeline.handle(sample);
             clock.advance(5);
         }
     };
@@ -393,12 +393,12 @@ TEST_F(AppStateTest, SessionsTheDatabaseRefusesAreShownAsADatabaseProblemUntilWr
     ASSERT_TRUE(state->databaseProblem());
     EXPECT_EQ(*state->databaseProblem(), QStringLiteral("Local database cannot be written (%1); sessions are kept in "
                                                         "memory until it can.")
-                                             .arg(*state->pipeline().lastError()));
+                                             .arg(*state->parts().pipeline.lastError()));
 
     sql("DROP TRIGGER refuse");
     work(QStringLiteral("News"));
     EXPECT_EQ(state->databaseProblem(), std::nullopt);
-    EXPECT_EQ(state->store().counts().sessions, 2);
+    EXPECT_EQ(state->parts().store.counts().sessions, 2);
 }
 
 TEST_F(AppStateTest, HoursBelongToTheAccountThatWorkedThem)
@@ -406,7 +406,7 @@ TEST_F(AppStateTest, HoursBelongToTheAccountThatWorkedThem)
     auto state = launch({.refreshToken = true, .onboarded = true,
                          .databasePath = dir.filePath(QStringLiteral("activity.sqlite"))});
     state->startIfReady();
-    Pipeline& pipeline = state->pipeline();
+    Pipeline& pipeline = state->parts().pipeline;
     const auto tenMinutes = [&] {
         for (int t = 0; t < 600; t += 5) {
             Sample s;
@@ -425,8 +425,8 @@ TEST_F(AppStateTest, HoursBelongToTheAccountThatWorkedThem)
     // Another user signs in on this computer (the client stored the new
     // tokens and address), works, and sees only their own work.
     const auto signInAs = [&](const QString& email) {
-        state->keychain().set(Keychain::Key::refresh, QStringLiteral("r"));
-        state->keychain().set(Keychain::Key::email, email);
+        state->parts().keychain.set(Keychain::Key::refresh, QStringLiteral("r"));
+        state->parts().keychain.set(Keychain::Key::email, email);
         waitForTask(state->didSignIn(email));
         state->completeOnboarding();
     };
@@ -441,7 +441,7 @@ TEST_F(AppStateTest, HoursBelongToTheAccountThatWorkedThem)
     ASSERT_EQ(pipeline.unattributed().size(), 1);
     // From the first sample to the sign-out that closed it.
     EXPECT_EQ(pipeline.unattributed()[0].seconds, 600);
-    const QList<Session> all = state->store().sessions(QDateTime::fromSecsSinceEpoch(0));
+    const QList<Session> all = state->parts().store.sessions(QDateTime::fromSecsSinceEpoch(0));
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].account, QStringLiteral("ana@studio.example"));
     EXPECT_EQ(all[1].account, QStringLiteral("bob@studio.example"));

@@ -77,14 +77,20 @@ protected:
         options.platform = PipelinePlatform::inert();
         options.platform->accessibility = accessibility;
         state = std::make_unique<AppState>(std::move(options));
-        setup = std::make_unique<SetupWindows>(*state, windows, running, confirmation, exportLocation);
+        const AppState::Parts& parts = state->parts();
+        setup = std::make_unique<SetupWindows>(SettingsParts{*state, parts.settings, parts.store, parts.api,
+                                                             parts.keychain, parts.pipeline, parts.rules,
+                                                             parts.uploader, parts.sync, windows, running,
+                                                             confirmation, exportLocation},
+                                               parts.scheduler);
     }
 
     void signIn()
     {
         const QString email = QStringLiteral("studio@example.test");
-        waitForTask(state->api().requestOTP(email));
-        waitForTask(state->api().verifyOTP(email, QString::fromStdString(service->waitForOtp(email.toStdString()))));
+        waitForTask(state->parts().api.requestOTP(email));
+        const QString code = QString::fromStdString(service->waitForOtp(email.toStdString()));
+        waitForTask(state->parts().api.verifyOTP(email, code));
         waitForTask(state->didSignIn(email));
         state->completeOnboarding();
     }
@@ -97,8 +103,8 @@ protected:
         session.title = QStringLiteral("Henderson kitchen");
         session.startedAt = clock.now().addSecs(-600);
         session.endedAt = clock.now();
-        session.account = state->pipeline().account();
-        state->store().insert(session);
+        session.account = state->parts().pipeline.account();
+        state->parts().store.insert(session);
     }
 
     // The files under the data folder whose bytes hold text.
@@ -223,13 +229,13 @@ TEST_F(SettingsWindowTest, SyncNowShowsProjectsAndAFailedSyncShowsWhy)
     SettingsWindow* window = openSettings();
     window->setCurrentIndex(0);
     test::button(window, QStringLiteral("Sync now"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return state->sync().lastSyncAt().has_value(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return state->parts().sync.lastSyncAt().has_value(); }));
     EXPECT_TRUE(test::waitUntil([&] { return rowValue(window, QStringLiteral("Projects synced")) != "0"; }));
 
     service->failNext("/ai/folders/", 502, "bad gateway", 3);
     test::button(window, QStringLiteral("Sync now"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return state->sync().lastError().has_value(); }));
-    EXPECT_TRUE(test::waitUntil([&] { return test::findNamed<QLabel>(window, *state->sync().lastError()); }));
+    EXPECT_TRUE(test::waitUntil([&] { return state->parts().sync.lastError().has_value(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return test::findNamed<QLabel>(window, *state->parts().sync.lastError()); }));
     service->clearFailures("/ai/folders/");
 }
 
@@ -250,10 +256,10 @@ TEST_F(SettingsWindowTest, RefusedBlocksAreListedWithTheirHoursAndReason)
         block.appCategory = QStringLiteral("design");
         block.folderUuid = QString::fromLatin1(folder);
         block.confidence = 0.8;
-        block.account = state->pipeline().account();
-        state->store().upsert(block);
+        block.account = state->parts().pipeline.account();
+        state->parts().store.upsert(block);
     }
-    ASSERT_TRUE(test::waitUntil([&] { return !state->uploader().inFlight(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !state->parts().uploader.inFlight(); }));
     test::button(window, QStringLiteral("Upload now"))->click();
     RowTable* table = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -282,7 +288,7 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     const QStringList seeded{text(0, 0), text(0, 1), text(0, 2), text(0, 3)};
     EXPECT_EQ(seeded, (QStringList{"domain", "harbor.example", "Harbor Loft", "review"}));
 
-    waitForTask(state->api().createRule(
+    waitForTask(state->parts().api.createRule(
         {MatcherRule::Kind::PathPrefix, QStringLiteral("/srv/pinterest"), std::nullopt, QStringLiteral("assign")}));
     test::button(window, QStringLiteral("Refresh"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return table->rowCount() == 2; }));
@@ -297,7 +303,7 @@ TEST_F(SettingsWindowTest, RulesListWhatTheServiceHoldsAndDeleteRemovesOne)
     remove->click();
     ASSERT_TRUE(test::waitUntil([&] { return table->rowCount() == 1; }));
     EXPECT_EQ(text(0, 1), QStringLiteral("harbor.example"));
-    EXPECT_EQ(waitForTask(state->api().fetchRules()).size(), 1);
+    EXPECT_EQ(waitForTask(state->parts().api.fetchRules()).size(), 1);
 }
 
 TEST_F(SettingsWindowTest, ARuleMadeOfflineShowsAtOnceMarkedNotYetSynced)
@@ -305,8 +311,8 @@ TEST_F(SettingsWindowTest, ARuleMadeOfflineShowsAtOnceMarkedNotYetSynced)
     launch();
     signIn();
     storeOneSession();
-    state->pipeline().refresh();
-    const UnattributedGroup figma = state->pipeline().unattributed().value(0);
+    state->parts().pipeline.refresh();
+    const UnattributedGroup figma = state->parts().pipeline.unattributed().value(0);
     SettingsWindow* window = openSettings();
     window->setCurrentIndex(2);
     auto* table = test::findNamed<RowTable>(window, QStringLiteral("Rules"));
@@ -315,17 +321,17 @@ TEST_F(SettingsWindowTest, ARuleMadeOfflineShowsAtOnceMarkedNotYetSynced)
     ASSERT_EQ(table->rowCount(), 1);
 
     service->failNext("/ledger/matcher-rules/", 503, "offline", 100);
-    waitForTask(state->rules().assign(figma, std::nullopt));
+    waitForTask(state->parts().rules.assign(figma, std::nullopt));
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ((QStringList{text(1, 0), text(1, 1), text(1, 2), text(1, 3)}),
               (QStringList{"app", "figma", "Ignore", "Not yet synced"}));
 
     service->clearFailures("/ledger/matcher-rules/");
-    waitForTask(state->sync().syncAll());
+    waitForTask(state->parts().sync.syncAll());
     // A sync the application started on its own may be the one sending the
     // rule; it is confirmed when that one ends.
     EXPECT_TRUE(test::waitUntil([&] { return table->rowCount() == 2 && text(1, 3) == QStringLiteral("assign"); }));
-    EXPECT_TRUE(test::waitUntil([&] { return !state->rules().lastError(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !state->parts().rules.lastError(); }));
 }
 
 TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)
@@ -336,14 +342,14 @@ TEST_F(SettingsWindowTest, PrivacyCountsAndCancellingDeletesNothing)
     SettingsWindow* window = openSettings();
     EXPECT_EQ(rowValue(window, QStringLiteral("Local sessions (14-day retention)")), QStringLiteral("1"));
     EXPECT_EQ(rowValue(window, QStringLiteral("Matched blocks")), QStringLiteral("0"));
-    EXPECT_EQ(rowValue(window, QStringLiteral("Database")), state->store().path());
+    EXPECT_EQ(rowValue(window, QStringLiteral("Database")), state->parts().store.path());
     EXPECT_EQ(rowValue(window, QStringLiteral("Signed in as")), *state->email());
 
     confirmation.answer = false;
     test::button(window, QStringLiteral("Delete all local data…"))->click();
     EXPECT_EQ(confirmation.asked, 1);
     EXPECT_TRUE(state->isSignedIn());
-    EXPECT_EQ(state->store().counts().sessions, 1);
+    EXPECT_EQ(state->parts().store.counts().sessions, 1);
     EXPECT_EQ(windows.window(WindowManager::settings), window);
 }
 
@@ -397,21 +403,21 @@ TEST_F(SettingsWindowTest, DeleteEverythingEmptiesTheDatabaseResetsSettingsAndSi
     launch();
     signIn();
     storeOneSession();
-    state->settings().setWorkHoursEnabled(true);
-    const auto deviceKey = state->keychain().get(Keychain::Key::deviceKey);
+    state->parts().settings.setWorkHoursEnabled(true);
+    const auto deviceKey = state->parts().keychain.get(Keychain::Key::deviceKey);
     ASSERT_TRUE(deviceKey.has_value());
     // What was recorded and synced is on disk, in the database or its log.
     const QList<QByteArray> recorded{"Henderson kitchen", "Harbor Loft", "harbor.example"};
     for (const QByteArray& text : recorded)
         EXPECT_FALSE(filesHolding(text).isEmpty()) << text.toStdString();
-    ASSERT_FALSE(state->rules().rules().isEmpty());
+    ASSERT_FALSE(state->parts().rules.rules().isEmpty());
 
     confirmation.answer = true;
     test::button(openSettings(), QStringLiteral("Delete all local data…"))->click();
     EXPECT_FALSE(state->isSignedIn());
     EXPECT_TRUE(state->needsOnboarding());
-    EXPECT_EQ(state->keychain().get(Keychain::Key::deviceKey), std::nullopt);
-    EXPECT_FALSE(state->settings().workHoursEnabled());
+    EXPECT_EQ(state->parts().keychain.get(Keychain::Key::deviceKey), std::nullopt);
+    EXPECT_FALSE(state->parts().settings.workHoursEnabled());
     EXPECT_TRUE(test::waitUntil([&] { return !windows.window(WindowManager::settings); }));
     EXPECT_NE(windows.window(WindowManager::onboarding), nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/DesktopNotifications.h"
+#include "backend/APIClient.h"
 #include "capture/AccessibilityStatus.h"
 #include "pipeline/Pipeline.h"
 #include "services/UpdateChecker.h"
@@ -12,9 +13,12 @@
 #include "ui/WindowManager.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
+#include "ui/tray/TrayIcon.h"
 
 #include <QDBusConnection>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
 using namespace daxo;
@@ -36,7 +40,8 @@ public Q_SLOTS:
 
 class ShellTest : public ::testing::Test {
 protected:
-    void launch()
+    // `signedIn`: an account that finished setup on an earlier run.
+    void launch(bool signedIn = false)
     {
         AppState::Options options;
         options.settingsPath = settings.dir.filePath(QStringLiteral("settings.ini"));
@@ -44,13 +49,41 @@ protected:
         options.databasePath = settings.dir.filePath(QStringLiteral("activity.sqlite"));
         options.service = {QStringLiteral("https://daxo.invalid/"), QStringLiteral("https://daxo.invalid/"),
                            std::nullopt};
-        options.keychainBackend = std::make_unique<MemoryKeychainBackend>();
+        auto keychain = std::make_unique<MemoryKeychainBackend>();
+        if (signedIn) {
+            keychain->write(QStringLiteral("email"), QStringLiteral("studio@example.test"));
+            keychain->write(QStringLiteral("refresh"), QStringLiteral("r"));
+            SettingsModel(options.settingsPath, options.loginItem, settings.clock).setOnboardingComplete(true);
+        }
+        options.keychainBackend = std::move(keychain);
         options.clock = &settings.clock;
         options.scheduler = &scheduler;
         options.platform = PipelinePlatform::inert();
         options.platform->accessibility = accessibility;
         state = std::make_unique<AppState>(std::move(options));
-        shell = std::make_unique<Shell>(*state, windows, confirmation, notifications, nullptr);
+        const AppState::Parts& parts = state->parts();
+        shell = std::make_unique<Shell>(ShellParts{*state, parts.pipeline, parts.rules, parts.uploader, parts.sync,
+                                                   parts.updates, parts.api.webUrl(), windows, confirmation,
+                                                   notifications});
+    }
+
+    // The tray's menu entry under `path`, as the user picks it.
+    QAction* trayEntry(const QStringList& path) const
+    {
+        QMenu* menu = shell->tray().findChild<QSystemTrayIcon*>()->contextMenu();
+        for (const QString& text : path) {
+            const QList<QAction*> actions = menu->actions();
+            const auto found = std::find_if(actions.begin(), actions.end(),
+                                            [&](const QAction* a) { return a->text() == text; });
+            if (found == actions.end())
+                return nullptr;
+            if (text == path.last())
+                return *found;
+            menu = (*found)->menu();
+            if (!menu)
+                return nullptr;
+        }
+        return nullptr;
     }
 
     test::TempSettings settings;
@@ -104,9 +137,38 @@ TEST_F(ShellTest, TheDownloadTheUpdateCheckerAsksForOpensInTheBrowser)
 {
     Browser browser;
     launch();
-    state->updates().download(wire::AppcastEntry{QStringLiteral("9.0"), QStringLiteral("https://example.test/daxo.tar.gz"),
-                                                 std::nullopt});
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/daxo.tar.gz"))});
+    const QUrl download(QStringLiteral("https://example.test/daxo.tar.gz"));
+    state->parts().updates.download(wire::AppcastEntry{QStringLiteral("9.0"), download.toString(), std::nullopt});
+    EXPECT_EQ(browser.opened, QList<QUrl>{download});
+}
+
+TEST_F(ShellTest, PausingFromTheTrayMenuShowsOnTheIconAndInThePanelWhenItOpens)
+{
+    launch(true);
+    ASSERT_FALSE(state->isPaused());
+    QAction* forAnHour = trayEntry({QStringLiteral("Pause"), QStringLiteral("For 1 hour")});
+    ASSERT_NE(forAnHour, nullptr);
+
+    forAnHour->trigger();
+    EXPECT_EQ(state->parts().settings.pausedUntil(), settings.clock.now().addSecs(3600));
+    const QString paused = state->statusLine();
+    EXPECT_TRUE(paused.startsWith(QStringLiteral("Paused until "))) << paused.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return shell->tray().toolTip() == QStringLiteral("DAXO: ") + paused; }));
+    ASSERT_NE(trayEntry({QStringLiteral("Resume tracking")}), nullptr);
+
+    // The hidden panel is filled in as it opens.
+    EXPECT_FALSE(shell->panel().view()->content().paused);
+    shell->showPanel();
+    EXPECT_TRUE(shell->panel().isVisible());
+    EXPECT_TRUE(shell->panel().view()->content().paused);
+    EXPECT_EQ(shell->panel().view()->content().statusLine, paused);
+
+    // While open, it follows.
+    trayEntry({QStringLiteral("Resume tracking")})->trigger();
+    EXPECT_FALSE(state->isPaused());
+    EXPECT_TRUE(test::waitUntil([&] { return !shell->panel().view()->content().paused; }));
+    EXPECT_EQ(shell->panel().view()->content().statusLine, state->statusLine());
+    EXPECT_NE(trayEntry({QStringLiteral("Pause"), QStringLiteral("For 1 hour")}), nullptr);
 }
 
 #include "ShellTests.moc"

@@ -71,10 +71,11 @@ void timelineContent(const QList<TimelineStretch>& stretches, const QLocale& loc
 
 } // namespace
 
-PanelInputs PanelInputs::from(const AppState& state)
+PanelInputs PanelInputs::from(const PanelSources& sources)
 {
-    const Pipeline& pipeline = state.pipeline();
-    const Uploader& uploader = state.uploader();
+    const AppState& state = sources.state;
+    const Pipeline& pipeline = sources.pipeline;
+    const Uploader& uploader = sources.uploader;
     PanelInputs in;
     in.signedIn = state.isSignedIn();
     in.needsOnboarding = state.needsOnboarding();
@@ -96,9 +97,9 @@ PanelInputs PanelInputs::from(const AppState& state)
     in.databaseProblem = state.databaseProblem();
     in.lastUploadAt = uploader.lastUploadAt();
     in.uploadError = uploader.lastError();
-    in.syncError = state.sync().lastError();
-    if (const auto available = state.updates().available())
-        in.update = state.updates().offerAlert(*available);
+    in.syncError = sources.sync.lastError();
+    if (const auto available = sources.updates.available())
+        in.update = sources.updates.offerAlert(*available);
     in.version = APIClient::appVersion();
     return in;
 }

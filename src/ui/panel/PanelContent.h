@@ -12,9 +12,21 @@
 
 namespace daxo {
 class AppState;
+class SyncService;
+class UpdateChecker;
+class Uploader;
 }
 
 namespace daxo::ui {
+
+// Whom the panel asks what to show.
+struct PanelSources {
+    const AppState& state;
+    const Pipeline& pipeline;
+    const Uploader& uploader;
+    const SyncService& sync;
+    const UpdateChecker& updates;
+};
 
 // Everything the panel reads, gathered at one moment.
 struct PanelInputs {
@@ -40,7 +52,7 @@ struct PanelInputs {
     std::optional<UpdateAlert> update; // a newer version was found
     QString version;
 
-    static PanelInputs from(const AppState& state);
+    static PanelInputs from(const PanelSources& sources);
 };
 
 enum class StatusColor { orange, red, green, gray };

@@ -34,9 +34,9 @@ QString blocksText(qsizetype n)
 
 } // namespace
 
-PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation,
+PrivacySettings::PrivacySettings(AppState& state, Store& store, WindowManager& windows, Confirmation& confirmation,
                                  ExportLocation& exportLocation, QWidget* parent)
-    : QWidget(parent), m_state(state), m_windows(windows), m_confirmation(confirmation),
+    : QWidget(parent), m_state(state), m_store(store), m_windows(windows), m_confirmation(confirmation),
       m_exportLocation(exportLocation)
 {
     auto* column = new QVBoxLayout(this);
@@ -56,7 +56,7 @@ PrivacySettings::PrivacySettings(AppState& state, WindowManager& windows, Confir
     m_blocks = addValueRow(localRows, tr("Matched blocks"));
     QLabel* path = addValueRow(localRows, tr("Database"));
     setTextStyle(path, TextStyle::caption);
-    setValue(path, state.store().path());
+    setValue(path, m_store.path());
     auto* exportButton = pushButton(tr("Export my data…"), false, local);
     auto* exportRow = new QHBoxLayout;
     exportRow->addWidget(exportButton);
@@ -100,7 +100,7 @@ void PrivacySettings::showCounts()
 {
     StoreCounts counts;
     try {
-        counts = m_state.store().counts();
+        counts = m_store.counts();
     } catch (const std::exception&) {
         // Shown as nothing stored.
     }
@@ -119,7 +119,7 @@ void PrivacySettings::exportData()
     if (!target)
         return;
     try {
-        const auto exported = dataexport::write(m_state.store(), target->format, target->path);
+        const auto exported = dataexport::write(m_store, target->format, target->path);
         setTone(m_exportResult, Tone::secondary);
         showText(m_exportResult, tr("Exported %1 and %2 to %3")
                                      .arg(sessionsText(exported.sessions), blocksText(exported.blocks),

@@ -7,6 +7,7 @@ class QLabel;
 namespace daxo {
 
 class AppState;
+class Store;
 
 namespace ui {
 
@@ -20,8 +21,8 @@ class WindowManager;
 class PrivacySettings : public QWidget {
     Q_OBJECT
 public:
-    PrivacySettings(AppState& state, WindowManager& windows, Confirmation& confirmation, ExportLocation& exportLocation,
-                    QWidget* parent = nullptr);
+    PrivacySettings(AppState& state, Store& store, WindowManager& windows, Confirmation& confirmation,
+                    ExportLocation& exportLocation, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,6 +36,7 @@ private:
     void backToOnboarding();
 
     AppState& m_state;
+    Store& m_store;
     WindowManager& m_windows;
     Confirmation& m_confirmation;
     ExportLocation& m_exportLocation;

@@ -1,7 +1,5 @@
 #include "ui/settings/SettingsWindow.h"
 
-#include "app/AppState.h"
-#include "storage/SettingsModel.h"
 #include "ui/Widgets.h"
 #include "ui/settings/DevicesSettings.h"
 #include "ui/settings/GeneralSettings.h"
@@ -20,9 +18,7 @@ QString SettingsWindow::title()
     return tr("DAXO Settings");
 }
 
-SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningApplicationsSource& running,
-                               Confirmation& confirmation, ExportLocation& exportLocation, QWidget* parent)
-    : QTabWidget(parent)
+SettingsWindow::SettingsWindow(const SettingsParts& parts, QWidget* parent) : QTabWidget(parent)
 {
     setAccessibleName(title());
     setMinimumSize(600, 480);
@@ -38,16 +34,16 @@ SettingsWindow::SettingsWindow(AppState& state, WindowManager& windows, RunningA
         page->setAccessibleName(label);
         tab->setAccessibleName(label);
     };
-    add(new GeneralSettings(state.settings(), new StatusSection(state, confirmation)), tr("General"),
-        QStringLiteral("gearshape"));
-    add(new TrackedAppsSettings(state.settings(), running), tr("Tracked apps"),
+    auto* status = new StatusSection({parts.state, parts.pipeline, parts.uploader, parts.sync, parts.rules},
+                                     parts.confirmation);
+    add(new GeneralSettings(parts.settings, status), tr("General"), QStringLiteral("gearshape"));
+    add(new TrackedAppsSettings(parts.settings, parts.running), tr("Tracked apps"),
         QStringLiteral("app.badge.checkmark"));
-    add(new RulesSettings(state.rules(), state.sync(), state.pipeline()), tr("Rules"),
+    add(new RulesSettings(parts.rules, parts.sync, parts.pipeline), tr("Rules"),
         QStringLiteral("arrow.triangle.branch"));
-    add(new DevicesSettings(state.api(), state.keychain()), tr("Devices"),
-        QStringLiteral("laptopcomputer"));
-    add(new PrivacySettings(state, windows, confirmation, exportLocation), tr("Privacy & Data"),
-        QStringLiteral("hand.raised"));
+    add(new DevicesSettings(parts.api, parts.keychain), tr("Devices"), QStringLiteral("laptopcomputer"));
+    add(new PrivacySettings(parts.state, parts.store, parts.windows, parts.confirmation, parts.exportLocation),
+        tr("Privacy & Data"), QStringLiteral("hand.raised"));
 }
 
 } // namespace daxo::ui

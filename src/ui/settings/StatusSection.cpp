@@ -31,8 +31,8 @@ QStringList refusedBlockCells(const ActivityBlock& block, const QHash<QString, Q
 
 } // namespace
 
-StatusSection::StatusSection(AppState& state, Confirmation& notices, QWidget* parent)
-    : QGroupBox(tr("Status"), parent), m_state(state), m_notices(notices)
+StatusSection::StatusSection(const StatusSources& sources, Confirmation& notices, QWidget* parent)
+    : QGroupBox(tr("Status"), parent), m_sources(sources), m_notices(notices)
 {
     setAccessibleName(title());
     auto* rows = new QFormLayout(this);
@@ -70,18 +70,18 @@ StatusSection::StatusSection(AppState& state, Confirmation& notices, QWidget* pa
     rows->addRow(m_error);
 
     connect(m_openAccessibility, &QPushButton::clicked, this, [this] { openAccessibilitySettings(window(), m_notices); });
-    connect(syncNow, &QPushButton::clicked, this, [this] { m_state.sync().syncAll(); });
+    connect(syncNow, &QPushButton::clicked, this, [this] { m_sources.sync.syncAll(); });
     connect(uploadNow, &QPushButton::clicked, this,
-            [this] { m_state.uploader().flush(QStringLiteral("manual"), Uploader::Flush::forced); });
-    connect(&m_state, &AppState::changed, this, &StatusSection::refresh);
+            [this] { m_sources.uploader.flush(QStringLiteral("manual"), Uploader::Flush::forced); });
+    connect(&m_sources.state, &AppState::changed, this, &StatusSection::refresh);
     refresh();
 }
 
 void StatusSection::refresh()
 {
-    const Pipeline& pipeline = m_state.pipeline();
-    const Uploader& uploader = m_state.uploader();
-    setValue(m_tracking, m_state.statusLine());
+    const Pipeline& pipeline = m_sources.pipeline;
+    const Uploader& uploader = m_sources.uploader;
+    setValue(m_tracking, m_sources.state.statusLine());
     const bool granted = pipeline.accessibilityGranted();
     setValue(m_accessibility, granted ? tr("Granted") : tr("Not granted"));
     // The whole row, so that no gap stays where the button was.
@@ -99,14 +99,14 @@ void StatusSection::refresh()
     if (refused != m_shownRefused || names != m_shownNames)
         showRefused(refused, names);
     // The first failure that is there: sync, upload, rules, then the pipeline.
-    const QString error = m_state.sync().lastError().value_or(uploader.lastError().value_or(
-        m_state.rules().lastError().value_or(pipeline.lastError().value_or(QString()))));
+    const QString error = m_sources.sync.lastError().value_or(uploader.lastError().value_or(
+        m_sources.rules.lastError().value_or(pipeline.lastError().value_or(QString()))));
     showText(m_error, error);
 }
 
 void StatusSection::showEvent(QShowEvent* event)
 {
-    m_state.uploader().readBacklog();
+    m_sources.uploader.readBacklog();
     QGroupBox::showEvent(event);
 }
 

@@ -12,11 +12,24 @@ class QPushButton;
 namespace daxo {
 
 class AppState;
+class Pipeline;
+class RulesService;
+class SyncService;
+class Uploader;
 
 namespace ui {
 
 class Confirmation;
 class RowTable;
+
+// Whom the status asks, and whom its buttons tell.
+struct StatusSources {
+    AppState& state;
+    const Pipeline& pipeline;
+    Uploader& uploader;
+    SyncService& sync;
+    const RulesService& rules;
+};
 
 // What the application is doing now, with manual sync and upload, and the
 // blocks the service refused.
@@ -25,7 +38,7 @@ class StatusSection : public QGroupBox {
 public:
     // `notices` explains what to turn on where the desktop has no settings
     // panel to open.
-    StatusSection(AppState& state, Confirmation& notices, QWidget* parent = nullptr);
+    StatusSection(const StatusSources& sources, Confirmation& notices, QWidget* parent = nullptr);
 
 protected:
     // What waits for the ledger is read from the database each time it shows.
@@ -35,7 +48,7 @@ private:
     void refresh();
     void showRefused(const QList<ActivityBlock>& blocks, const QHash<QString, QString>& names);
 
-    AppState& m_state;
+    StatusSources m_sources;
     Confirmation& m_notices;
     QLabel* m_tracking;
     QLabel* m_accessibility;

@@ -161,7 +161,7 @@ struct Sample {
         options.keychainBackend = std::move(keychain);
         options.platform = PipelinePlatform::inert();
         state = std::make_unique<AppState>(std::move(options));
-        SettingsModel& settings = state->settings();
+        SettingsModel& settings = state->parts().settings;
         settings.setWorkHoursEnabled(true);
         settings.setWorkDays({2, 3, 4, 5, 6});
         settings.setWorkStartMinutes(9 * 60);
@@ -183,7 +183,10 @@ struct Sample {
 QWidget* settingsTab(int index)
 {
     Sample& s = Sample::get();
-    auto* window = new SettingsWindow(*s.state, s.windows, s.running, s.confirmation, s.exportLocation);
+    const AppState::Parts& parts = s.state->parts();
+    auto* window = new SettingsWindow({*s.state, parts.settings, parts.store, parts.api, parts.keychain, parts.pipeline,
+                                       parts.rules, parts.uploader, parts.sync, s.windows, s.running, s.confirmation,
+                                       s.exportLocation});
     window->setWindowTitle(SettingsWindow::title());
     window->resize(SettingsWindow::size);
     window->setCurrentIndex(index);
@@ -192,7 +195,7 @@ QWidget* settingsTab(int index)
 
 QWidget* week(int days)
 {
-    auto* window = new WeekWindow(Sample::get().state->pipeline());
+    auto* window = new WeekWindow(Sample::get().state->parts().pipeline);
     window->setWindowTitle(WeekWindow::title());
     window->resize(WeekWindow::size);
     window->setDays(days);
@@ -202,9 +205,9 @@ QWidget* week(int days)
 QWidget* onboardingStep(int step)
 {
     Sample& s = Sample::get();
-    auto* window = new OnboardingWindow(OnboardingParts{s.host, s.state->api(), s.state->keychain(),
-                                                        s.state->settings(), s.state->pipeline().accessibility(),
-                                                        s.state->scheduler()});
+    const AppState::Parts& parts = s.state->parts();
+    auto* window = new OnboardingWindow(OnboardingParts{s.host, parts.api, parts.keychain, parts.settings,
+                                                        parts.pipeline.accessibility(), parts.scheduler});
     window->setWindowTitle(OnboardingWindow::title());
     window->resize(OnboardingWindow::size);
     for (int i = 0; i < step; ++i)
