@@ -46,7 +46,10 @@ void PanelWindow::setMode(bool popup)
     m_popup = popup;
     const bool visible = isVisible();
     if (popup)
-        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // Past the window manager, as menus are: it maps the popup at once
+        // instead of taking it in and framing it again at every opening,
+        // which cost most of the time to open.
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
     else
         setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (visible)
@@ -58,7 +61,10 @@ void PanelWindow::showAsPopup(const std::optional<QRect>& icon)
     Q_EMIT aboutToShow();
     setMode(true);
     m_icon = icon;
-    m_pointer = QCursor::pos();
+    // Asking the display server where the pointer is waits for its answer;
+    // only a panel without an icon goes there.
+    if (!icon)
+        m_pointer = QCursor::pos();
     place();
     present();
 }
