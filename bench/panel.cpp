@@ -110,10 +110,37 @@ void BM_OpenAgain(benchmark::State& state)
     }
 }
 
+// A later opening after the day moved on: the shell fills the panel in as it
+// opens (the running project's hours and the upload time changed).
+void BM_OpenAgainAMinuteLater(benchmark::State& state)
+{
+    PanelInputs later = fullDay();
+    later.todayByProject[0].seconds += 60;
+    later.lastUploadAt = later.lastUploadAt->addSecs(60);
+    const PanelContent contents[] = {panelContent(fullDay()), panelContent(later)};
+    int next = 0;
+    PanelWindow panel;
+    QObject::connect(&panel, &PanelWindow::aboutToShow, [&] {
+        panel.view()->setContent(contents[next]);
+        next = 1 - next;
+    });
+    PaintCounter counter;
+    panel.view()->installEventFilter(&counter);
+    openAndPaint(panel, counter);
+    closePanel(panel);
+    for (auto _ : state) {
+        openAndPaint(panel, counter);
+        state.PauseTiming();
+        closePanel(panel);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAgainAMinuteLater)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -242,6 +242,48 @@ TEST(PanelView, ShowsTheContentAndReportsActions)
     EXPECT_EQ(quit.size(), 1);
 }
 
+TEST(PanelView, AMinuteLaterItsTextsChangeInPlaceAndARowMoreRebuildsIt)
+{
+    PanelView view;
+    PanelInputs in = signedIn();
+    const QDateTime nine(QDate(2026, 3, 2), QTime(9, 0));
+    in.todayByProject = {{QStringLiteral("F-1"), QStringLiteral("Harbor Loft"), 1800, {QStringLiteral("Figma")}}};
+    in.todayTimeline = {{nine, nine.addSecs(1800), QStringLiteral("F-1"), QStringLiteral("Harbor Loft")}};
+    in.unattributed = {group(1)};
+    in.todayUnattributedSeconds = 600;
+    in.uploadError = QStringLiteral("Upload failed (1)");
+    view.setContent(panelContent(in, english));
+    const QList<QWidget*> widgets = view.findChildren<QWidget*>();
+
+    in.statusLine = QStringLiteral("Tracking Inkscape");
+    in.todayByProject[0].seconds = 1860;
+    in.todayByProject[0].apps.append(QStringLiteral("Inkscape"));
+    in.todayTimeline[0].end = nine.addSecs(1860);
+    in.unattributed[0].seconds = 660;
+    in.todayUnattributedSeconds = 660;
+    in.uploadError = QStringLiteral("Upload failed (2)");
+    const PanelContent later = panelContent(in, english);
+    view.setContent(later);
+    EXPECT_EQ(view.findChildren<QWidget*>(), widgets) << "no widget was made anew";
+    const QStringList shown = test::texts(view);
+    for (const char* text : {"Tracking Inkscape", "31m", "Figma, Inkscape", "11m in App 1", "Upload failed (2)"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    for (const char* text : {"Tracking Figma", "30m", "10m in App 1", "Upload failed (1)"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(text))) << text;
+    const QLabel* status = test::findNamed<QLabel>(&view, QStringLiteral("Tracking Inkscape"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(test::button(&view, QStringLiteral("Assign"))->accessibleDescription(), QStringLiteral("11m in App 1"));
+    const QWidget* strip = test::findNamed(&view, QStringLiteral("Today's timeline"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->accessibleDescription(), later.timeline[0].label);
+
+    // A project more is a row more.
+    in.todayByProject.append({QStringLiteral("F-2"), QStringLiteral("Hartley Residence"), 60, {}});
+    view.setContent(panelContent(in, english));
+    EXPECT_TRUE(test::texts(view).contains(QStringLiteral("Hartley Residence")));
+    EXPECT_TRUE(test::texts(view).contains(QStringLiteral("32m")));
+}
+
 TEST(PanelView, PausedOffersResumeAndSetupOffersFinishSetup)
 {
     PanelView view;

@@ -52,15 +52,50 @@ QVBoxLayout* column(QWidget* owner, int spacing, QMargins margins)
     return layout;
 }
 
+// Shows `text`, elided to `maxWidth` pixels when one is given, with the whole
+// text for screen readers and, when elided, in the tooltip.
+void showLine(QLabel* label, const QString& text, Qt::TextElideMode elide, std::optional<int> maxWidth)
+{
+    const QString whole = plainText(text);
+    const QString shown = maxWidth ? label->fontMetrics().elidedText(whole, elide, *maxWidth) : whole;
+    // An unchanged text is left alone, so screen readers do not announce it again.
+    if (label->text() != shown)
+        label->setText(shown);
+    if (label->accessibleName() != whole)
+        label->setAccessibleName(whole);
+    if (maxWidth)
+        setToolTipText(label, shown == whole ? QString() : whole);
+}
+
 QLabel* oneLine(const QString& text, TextStyle style, Tone tone, Qt::TextElideMode elide = Qt::ElideRight,
                 int maxWidth = PanelView::panelWidth - 24)
 {
     QLabel* label = textLabel(text, style, tone);
-    const QString whole = label->text();
     label->setWordWrap(false);
-    label->setText(label->fontMetrics().elidedText(whole, elide, maxWidth));
-    setToolTipText(label, label->text() == whole ? QString() : whole);
+    showLine(label, text, elide, maxWidth);
     return label;
+}
+
+// The panel's make-up without the texts that change by the minute: two
+// contents of one shape differ only in labels updated in place.
+PanelContent shapeOf(PanelContent content)
+{
+    content.statusLine.clear();
+    if (!content.todayTotal.isEmpty())
+        content.todayTotal = QStringLiteral("shown");
+    if (!content.timeline.isEmpty())
+        content.timeline = {TimelineSegment{}};
+    content.timelineStart.clear();
+    content.timelineEnd.clear();
+    for (ProjectRowContent& project : content.projects) {
+        project.apps.clear();
+        project.duration.clear();
+    }
+    for (UnattributedRowContent& group : content.unattributed)
+        group.title.clear();
+    content.unattributedTotal.clear();
+    content.footer.clear();
+    return content;
 }
 
 // What a control is to the user, which survives a rebuild that replaces the
@@ -111,8 +146,40 @@ void PanelView::setContent(const PanelContent& content)
 {
     if (m_built && content == m_content)
         return;
+    // Widgets made anew cost most of an opening: their layout, their text
+    // shaped again and their first paint.
+    const bool sameShape = m_built && shapeOf(content) == shapeOf(m_content);
     m_content = content;
-    rebuild();
+    if (sameShape)
+        retext();
+    else
+        rebuild();
+}
+
+void PanelView::retext()
+{
+    for (const ChangingText& changing : std::as_const(m_changing)) {
+        const QString text = changing.text(m_content);
+        showLine(changing.label, text, changing.elide, changing.elideWidth);
+        if (changing.describes)
+            changing.describes->setAccessibleDescription(plainText(text));
+    }
+    if (m_timeline)
+        m_timeline->setSegments(m_content.timeline);
+}
+
+QLabel* PanelView::changingLine(TextOf text, TextStyle style, Tone tone, int maxWidth, QWidget* describes)
+{
+    QLabel* label = oneLine(text(m_content), style, tone, Qt::ElideRight, maxWidth);
+    m_changing.append({label, std::move(text), Qt::ElideRight, maxWidth, describes});
+    return label;
+}
+
+QLabel* PanelView::changingLabel(TextOf text, TextStyle style, Tone tone)
+{
+    QLabel* label = textLabel(text(m_content), style, tone);
+    m_changing.append({label, std::move(text), Qt::ElideRight, std::nullopt, nullptr});
+    return label;
 }
 
 void PanelView::setHeightLimit(int pixels)
@@ -127,6 +194,8 @@ void PanelView::setHeightLimit(int pixels)
 void PanelView::rebuild()
 {
     m_built = true;
+    m_changing.clear();
+    m_timeline = nullptr;
     const std::optional<FocusSpot> spot = focusSpot();
     const int scrolled = m_list->verticalScrollBar()->value();
     while (QLayoutItem* item = m_layout->takeAt(0)) {
@@ -229,7 +298,8 @@ QWidget* PanelView::header()
     auto* titles = new QVBoxLayout;
     titles->setSpacing(1);
     titles->addWidget(headline(QStringLiteral("DAXO")));
-    titles->addWidget(oneLine(m_content.statusLine, TextStyle::caption, Tone::secondary, Qt::ElideRight, statusWidth));
+    titles->addWidget(changingLine([](const PanelContent& c) { return c.statusLine; }, TextStyle::caption,
+                                   Tone::secondary, statusWidth));
     row->addLayout(titles);
     row->addStretch(1);
     if (email)
@@ -335,17 +405,21 @@ QWidget* PanelView::today()
     heading->addWidget(textLabel(tr("TODAY"), TextStyle::smallCaption, Tone::secondary));
     heading->addStretch(1);
     if (!m_content.todayTotal.isEmpty())
-        heading->addWidget(textLabel(m_content.todayTotal, TextStyle::smallCaption, Tone::secondary));
+        heading->addWidget(changingLabel([](const PanelContent& c) { return c.todayTotal; }, TextStyle::smallCaption,
+                                         Tone::secondary));
     layout->addLayout(heading);
     if (!m_content.timeline.isEmpty()) {
         auto* strip = new QVBoxLayout;
         strip->setContentsMargins(12, 2, 12, 2);
         strip->setSpacing(2);
-        strip->addWidget(new TimelineStrip(m_content.timeline));
+        m_timeline = new TimelineStrip(m_content.timeline);
+        strip->addWidget(m_timeline);
         auto* ends = new QHBoxLayout;
-        ends->addWidget(textLabel(m_content.timelineStart, TextStyle::smallCaption, Tone::tertiary));
+        ends->addWidget(changingLabel([](const PanelContent& c) { return c.timelineStart; }, TextStyle::smallCaption,
+                                      Tone::tertiary));
         ends->addStretch(1);
-        ends->addWidget(textLabel(m_content.timelineEnd, TextStyle::smallCaption, Tone::tertiary));
+        ends->addWidget(changingLabel([](const PanelContent& c) { return c.timelineEnd; }, TextStyle::smallCaption,
+                                      Tone::tertiary));
         strip->addLayout(ends);
         layout->addLayout(strip);
     }
@@ -355,17 +429,20 @@ QWidget* PanelView::today()
         layout->addWidget(placeholder);
         return block;
     }
-    for (const ProjectRowContent& project : m_content.projects) {
+    for (qsizetype i = 0; i < m_content.projects.size(); ++i) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 3, 12, 3);
         auto* names = new QVBoxLayout;
         names->setSpacing(1);
-        names->addWidget(oneLine(project.name, TextStyle::callout, Tone::normal, Qt::ElideRight, 240));
-        names->addWidget(oneLine(project.apps, TextStyle::smallCaption, Tone::secondary, Qt::ElideRight, 240));
+        names->addWidget(oneLine(m_content.projects[i].name, TextStyle::callout, Tone::normal, Qt::ElideRight, 240));
+        names->addWidget(changingLine([i](const PanelContent& c) { return c.projects[i].apps; },
+                                      TextStyle::smallCaption, Tone::secondary, 240));
         line->addLayout(names);
         line->addStretch(1);
-        line->addWidget(textLabel(project.duration, TextStyle::callout), 0, Qt::AlignTop);
+        line->addWidget(changingLabel([i](const PanelContent& c) { return c.projects[i].duration; },
+                                      TextStyle::callout, Tone::normal),
+                        0, Qt::AlignTop);
         layout->addWidget(row);
     }
     layout->addSpacing(4);
@@ -381,23 +458,26 @@ QWidget* PanelView::unattributed()
     heading->setContentsMargins(12, 8, 12, 0);
     heading->addWidget(textLabel(tr("UNATTRIBUTED"), TextStyle::smallCaption, Tone::secondary));
     heading->addStretch(1);
-    heading->addWidget(textLabel(m_content.unattributedTotal, TextStyle::smallCaption, Tone::secondary));
+    heading->addWidget(changingLabel([](const PanelContent& c) { return c.unattributedTotal; },
+                                     TextStyle::smallCaption, Tone::secondary));
     layout->addLayout(heading);
     const qsizetype count = m_content.unattributed.size();
     const qsizetype shown = m_allUnattributed ? count : std::min<qsizetype>(count, PanelContent::maxUnattributedRows);
-    for (const UnattributedRowContent& group : m_content.unattributed.mid(0, shown)) {
+    for (qsizetype i = 0; i < shown; ++i) {
+        const UnattributedRowContent& group = m_content.unattributed[i];
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 2, 12, 2);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(oneLine(group.title, TextStyle::callout, Tone::normal, Qt::ElideRight, 240));
+        QPushButton* assign = pushButton(tr("Assign"));
+        assign->setAccessibleDescription(plainText(group.title));
+        texts->addWidget(changingLine([i](const PanelContent& c) { return c.unattributed[i].title; },
+                                      TextStyle::callout, Tone::normal, 240, assign));
         if (group.detail)
             texts->addWidget(oneLine(*group.detail, TextStyle::smallCaption, Tone::secondary, Qt::ElideMiddle, 240));
         line->addLayout(texts);
         line->addStretch(1);
-        QPushButton* assign = pushButton(tr("Assign"));
-        assign->setAccessibleDescription(plainText(group.title));
         assign->setObjectName(QStringLiteral("assign:") + group.key);
         connect(assign, &QPushButton::clicked, this, [this, key = group.key] { Q_EMIT assignRequested(key); });
         line->addWidget(assign, 0, Qt::AlignVCenter);
@@ -448,7 +528,8 @@ QWidget* PanelView::actions()
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(12, 4, 12, 4);
-    footer->addWidget(oneLine(m_content.footer, TextStyle::smallCaption, Tone::tertiary, Qt::ElideRight, 260));
+    footer->addWidget(changingLine([](const PanelContent& c) { return c.footer; }, TextStyle::smallCaption,
+                                   Tone::tertiary, 260));
     footer->addStretch(1);
     footer->addWidget(textLabel(m_content.version, TextStyle::smallCaption, Tone::tertiary));
     layout->addLayout(footer);

@@ -4,16 +4,24 @@
 #include "ui/panel/PanelContent.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class QLabel;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace daxo::ui {
 
+class TimelineStrip;
+enum class TextStyle;
+enum class Tone;
+
 // The panel's content: header, body and actions, rebuilt from a PanelContent
-// whenever it changes. Actions are announced as signals.
+// whenever it changes, or, when only the texts that change by the minute do
+// (hours, times, the status line), updated in place. Actions are announced as
+// signals.
 class PanelView : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +58,20 @@ private:
         int index = -1;
     };
 
+    // Where a label's text comes from, for labels updated in place.
+    using TextOf = std::function<QString(const PanelContent&)>;
+    struct ChangingText {
+        QLabel* label;
+        TextOf text;
+        Qt::TextElideMode elide;
+        std::optional<int> elideWidth; // absent: shown whole
+        QWidget* describes;            // a control the text describes, or null
+    };
+
     void rebuild();
+    void retext();
+    QLabel* changingLine(TextOf text, TextStyle style, Tone tone, int maxWidth, QWidget* describes = nullptr);
+    QLabel* changingLabel(TextOf text, TextStyle style, Tone tone);
     QWidget* body();
     void fitList();
     std::optional<FocusSpot> focusSpot() const;
@@ -66,6 +87,8 @@ private:
     QWidget* actions();
 
     PanelContent m_content;
+    QList<ChangingText> m_changing;
+    TimelineStrip* m_timeline = nullptr;
     // Every unattributed group is listed, not only the first few.
     bool m_allUnattributed = false;
     bool m_built = false;

@@ -17,16 +17,22 @@ constexpr double narrowest = 2;
 
 } // namespace
 
-TimelineStrip::TimelineStrip(QList<TimelineSegment> segments, QWidget* parent)
-    : QWidget(parent), m_segments(std::move(segments))
+TimelineStrip::TimelineStrip(QList<TimelineSegment> segments, QWidget* parent) : QWidget(parent)
 {
     setAccessibleName(tr("Today's timeline"));
+    setMouseTracking(true);
+    setFixedHeight(stripHeight);
+    setSegments(std::move(segments));
+}
+
+void TimelineStrip::setSegments(QList<TimelineSegment> segments)
+{
+    m_segments = std::move(segments);
     QStringList labels;
     for (const TimelineSegment& s : m_segments)
         labels.append(s.label);
     setAccessibleDescription(plainText(labels.join(QStringLiteral("; "))));
-    setMouseTracking(true);
-    setFixedHeight(stripHeight);
+    update();
 }
 
 QSize TimelineStrip::sizeHint() const { return {200, stripHeight}; }

@@ -15,6 +15,8 @@ class TimelineStrip : public QWidget {
 public:
     explicit TimelineStrip(QList<TimelineSegment> segments, QWidget* parent = nullptr);
 
+    void setSegments(QList<TimelineSegment> segments);
+
     // The label of the stretch under a point; absent over a gap.
     std::optional<QString> describe(const QPoint& point) const;
     QSize sizeHint() const override;
