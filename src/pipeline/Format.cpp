@@ -32,6 +32,11 @@ QString duration(double seconds)
     return whole(hours) + QLatin1String("h ") + whole(rest) + QLatin1Char('m');
 }
 
+QString durationOr(double seconds, const QString& none)
+{
+    return seconds > 0 ? duration(seconds) : none;
+}
+
 double secondsUntilNextMinute(double seconds)
 {
     // duration() shows minute m from m * 60 - 0.5 seconds on (rounding first).

@@ -9,6 +9,9 @@ namespace daxo::Format {
 // (halves away from zero), minutes truncate. Values that are not finite
 // numbers read as "<1m".
 QString duration(double seconds);
+// `none` for no work at all (nothing, not "<1m", in a table of days),
+// duration() otherwise.
+QString durationOr(double seconds, const QString& none);
 // How many seconds a growing duration needs until duration() shows its next
 // minute; more than 0, at most 60.
 double secondsUntilNextMinute(double seconds);

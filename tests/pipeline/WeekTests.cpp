@@ -106,6 +106,12 @@ TEST(Week, ReportPrintsOneRowPerDayAndProjectForScripts)
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_EQ(text.lines(), (QStringList{"2026-03-08 Sun        30m", "  Hartley Residence   30m",
                                          "Total                 30m"}));
+    // A day without work is a dash, not "<1m".
+    const DaxoctlRun days = daxoctl(QStringList{"report", "--days", "5"} + common);
+    ASSERT_EQ(days.exitCode, 0) << days.err.toStdString();
+    EXPECT_EQ(days.lines().mid(0, 6), (QStringList{"2026-03-04 Wed        -", "2026-03-05 Thu        30m",
+                                                   "  Hartley Residence   30m", "2026-03-06 Fri        40m",
+                                                   "  Hartley Residence   30m", "  Unattributed        10m"}));
 
     for (const QStringList& bad : {QStringList{"--days", "0"}, QStringList{"--days", "15"}, QStringList{"--days", "x"},
                                    QStringList{"--csv", "--json"}}) {

@@ -40,8 +40,7 @@ QTableWidgetItem* item(const QString& text, Qt::Alignment alignment = Qt::AlignR
     return cell;
 }
 
-// An empty cell rather than "<1m" for a day without such work.
-QString hours(double seconds) { return seconds > 0 ? Format::duration(seconds) : QString(); }
+QString hours(double seconds) { return Format::durationOr(seconds, QString()); }
 
 QPushButton* choice(const QString& text, QButtonGroup* group)
 {

@@ -87,13 +87,13 @@ void printText(const QList<daxo::DayHours>& days)
         const double seconds = day.matchedSeconds() + day.unattributedSeconds;
         total += seconds;
         daxoctl::out(QLocale::c().toString(day.date, QStringLiteral("yyyy-MM-dd ddd")).leftJustified(width + 5)
-                     + daxo::Format::duration(seconds));
+                     + daxo::Format::durationOr(seconds, QStringLiteral("-")));
         for (const daxo::ProjectTotal& p : day.projects)
             row(p.name, p.seconds);
         if (day.unattributedSeconds > 0)
             row(unattributed, day.unattributedSeconds);
     }
-    daxoctl::out(QStringLiteral("Total").leftJustified(width + 5) + daxo::Format::duration(total));
+    daxoctl::out(QStringLiteral("Total").leftJustified(width + 5) + daxo::Format::durationOr(total, QStringLiteral("-")));
 }
 
 int run(daxoctl::Context& context, const QStringList& arguments)
