@@ -1,5 +1,7 @@
 #include "pipeline/OpenSession.h"
 
+#include "storage/Store.h"
+
 #include <QJsonObject>
 
 namespace daxo::openSession {
@@ -51,6 +53,16 @@ std::optional<Session> fromJson(const QJsonValue& value)
     s.startedAt = s.endedAt = startedAt.toUTC();
     s.isFullScreen = o.value("isFullScreen").toBool();
     return s;
+}
+
+std::optional<Session> recorded(Store& store)
+{
+    const std::optional<QJsonValue> value = store.value(key);
+    std::optional<Session> open = value ? fromJson(*value) : std::nullopt;
+    // Closed and stored since it was recorded: its time is in the blocks.
+    if (open && !store.sessions(open->startedAt).isEmpty())
+        return std::nullopt;
+    return open;
 }
 
 } // namespace daxo::openSession

@@ -1,13 +1,10 @@
 #include "pipeline/Pipeline.h"
 
-#include "pipeline/DailyHours.h"
-
 #include "common/Uuid.h"
 #include "pipeline/BlockSet.h"
 #include "pipeline/Format.h"
 #include "pipeline/OpenSession.h"
 #include "pipeline/Processing.h"
-#include "sessions/BlockBuilder.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
@@ -46,8 +43,7 @@ Pipeline::Pipeline(Store& store, SettingsModel& settings, std::function<bool()> 
     , m_runs(Runs::Config{minimumRunSeconds, builderConfig().maxSampleGap})
 {
     m_accessibilityGranted = m_accessibility->isGranted();
-    m_matcher = Matcher(readCached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary()), {},
-                        platform.homeDirectory);
+    m_matcher = Matcher(storedVocabulary(store), {}, platform.homeDirectory);
 
     // The sampler calls these on the main thread, in tick order.
     m_sampler->isTracked = [this](const std::optional<QString>& bundleId, const QString& appName) {
@@ -342,73 +338,35 @@ void Pipeline::purge()
 void Pipeline::refresh()
 {
     const QDateTime now = m_clock.now();
-    // In UTC: every block's start is compared with it, and a comparison with a
-    // local time asks the C library for the time zone each time.
-    const QDateTime dayStart = daily::firstDayStart(now, 1);
     const std::optional<Session> current = runningSession(now);
     const std::optional<Session> running = current && current->folderUuid ? current : std::nullopt;
     publish(m_runningProject,
             running ? std::optional(summary::projectName(m_matcher.vocabulary(), *running->folderUuid)) : std::nullopt,
             &Pipeline::runningProjectChanged);
-    QList<ActivityBlock> blocks;
+    TodaySummary fresh;
     try {
-        blocks = countedBlocks(dayStart, now, running);
+        fresh = summaryReader::today(m_store, m_account, now, current, m_matcher.vocabulary());
     } catch (const std::exception& e) {
         scheduleRefresh(std::nullopt, now);
         fail(e);
         return;
     }
-    publish(m_todayByProject, summary::projectTotals(blocks, dayStart, now, m_matcher.vocabulary()),
-            &Pipeline::todayByProjectChanged);
+    publish(m_today.byProject, std::move(fresh.byProject), &Pipeline::todayByProjectChanged);
     scheduleRefresh(running, now);
-
-    // Today's sessions are read once: the unattributed groups are some of them.
-    QList<Session> sessions;
-    try {
-        sessions = m_store.sessions(dayStart);
-    } catch (const std::exception& e) {
-        fail(e);
-        return;
-    }
-    // The account's settled work: a part that waits for its run is not shown yet.
-    sessions.removeIf([this](const Session& s) { return s.pending || s.account != m_account; });
-    QList<Session> unattributed;
-    for (const Session& s : std::as_const(sessions))
-        if (!s.folderUuid && !s.ignored)
-            unattributed.append(s);
-    QList<UnattributedGroup> groups = summary::unattributedGroups(unattributed);
-    publish(m_todayUnattributedSeconds, summary::totalSeconds(groups), &Pipeline::todayUnattributedSecondsChanged);
-    publish(m_unattributed, std::move(groups), &Pipeline::unattributedChanged);
-    publish(m_todayTimeline, timeline::stretches(sessions, current, dayStart, now, m_matcher.vocabulary()),
-            &Pipeline::todayTimelineChanged);
+    publish(m_today.unattributedSeconds, fresh.unattributedSeconds, &Pipeline::todayUnattributedSecondsChanged);
+    publish(m_today.unattributed, std::move(fresh.unattributed), &Pipeline::unattributedChanged);
+    publish(m_today.timeline, std::move(fresh.timeline), &Pipeline::todayTimelineChanged);
 }
 
 std::optional<QList<DayHours>> Pipeline::hoursByDay(int count)
 {
     const QDateTime now = m_clock.now();
-    const QDateTime from = daily::firstDayStart(now, count);
     try {
-        const QList<ActivityBlock> blocks = countedBlocks(from, now, runningSession(now));
-        // A session that began the evening before counts for its part of the first day.
-        const QList<Session> sessions = m_store.unattributedSessions(m_account, addSeconds(from, -daily::longestSessionSeconds));
-        return daily::hours(blocks, sessions, now, count, m_matcher.vocabulary());
+        return summaryReader::days(m_store, m_account, now, count, runningSession(now), m_matcher.vocabulary());
     } catch (const std::exception& e) {
         fail(e);
         return std::nullopt;
     }
-}
-
-QList<ActivityBlock> Pipeline::countedBlocks(const QDateTime& from, const QDateTime& now,
-                                             const std::optional<Session>& running) const
-{
-    const bool counted = running && running->folderUuid
-                         && secondsBetween(running->startedAt, running->endedAt) >= runningCountsAfterSeconds;
-    // The running session may join a block that began before from.
-    QList<ActivityBlock> blocks =
-        m_store.blocksMeeting(m_account, counted ? std::min(from, processing::foldWindow(*running).first) : from, now);
-    if (counted)
-        blocks = BlockBuilder::fold(*running, std::move(blocks)).blocks;
-    return blocks;
 }
 
 void Pipeline::rematchUnattributed()
@@ -441,16 +399,8 @@ void Pipeline::rematchUnattributed()
 
 std::optional<Session> Pipeline::runningSession(const QDateTime& now) const
 {
-    std::optional<Session> running = m_builder.preview(now);
-    if (!running && m_followed) {
-        running = m_followed;
-        running->endedAt = std::max(now, running->startedAt);
-    }
-    if (!running)
-        return std::nullopt;
-    processing::apply(m_matcher.match(processing::matchInput(*running)), *running);
-    running->account = m_account;
-    return running;
+    std::optional<Session> open = m_builder.preview(now);
+    return summaryReader::running(open ? std::move(open) : m_followed, now, m_matcher, m_account);
 }
 
 void Pipeline::scheduleRefresh(const std::optional<Session>& running, const QDateTime& now)
@@ -460,11 +410,11 @@ void Pipeline::scheduleRefresh(const std::optional<Session>& running, const QDat
     double delay = refreshSeconds;
     if (running) {
         const double length = secondsBetween(running->startedAt, now);
-        const auto total = std::find_if(m_todayByProject.begin(), m_todayByProject.end(),
+        const auto total = std::find_if(m_today.byProject.begin(), m_today.byProject.end(),
                                         [&](const ProjectTotal& t) { return t.folderUuid == running->folderUuid; });
         if (length < runningCountsAfterSeconds)
             delay = runningCountsAfterSeconds - length;
-        else if (total != m_todayByProject.end())
+        else if (total != m_today.byProject.end())
             delay = Format::secondsUntilNextMinute(total->seconds);
     }
     // Only ever sooner: refreshes after sessions that close in quick
@@ -495,11 +445,7 @@ void Pipeline::followApplication()
 {
     m_followed.reset();
     try {
-        const std::optional<QJsonValue> value = m_store.value(openSession::key);
-        std::optional<Session> open = value ? openSession::fromJson(*value) : std::nullopt;
-        // Closed and stored since it was recorded: its time is in the blocks.
-        if (open && m_store.sessions(open->startedAt).isEmpty())
-            m_followed = std::move(open);
+        m_followed = openSession::recorded(m_store);
     } catch (const std::exception& e) {
         fail(e);
     }
@@ -549,6 +495,11 @@ void Pipeline::rematchSettled()
 std::pair<MatcherRule::Kind, QString> Pipeline::rule(const MatchInput& input)
 {
     return summary::ruleFor(input);
+}
+
+Vocabulary Pipeline::storedVocabulary(Store& store)
+{
+    return readCached<Vocabulary>(store, vocabularyKey, &vocabularyFromJson).value_or(Vocabulary());
 }
 
 void Pipeline::setMatcher(Matcher matcher)

@@ -10,6 +10,7 @@
 #include "pipeline/Processing.h"
 #include "pipeline/Runs.h"
 #include "pipeline/Summary.h"
+#include "pipeline/SummaryReader.h"
 #include "sessions/SessionBuilder.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ public:
     // session's project shows its next minute.
     static constexpr double refreshSeconds = 60;
     // A running matched session counts in today's totals from this length on.
-    static constexpr double runningCountsAfterSeconds = 60;
+    static constexpr double runningCountsAfterSeconds = summaryReader::runningCountsAfterSeconds;
     // The shortest run of work that counts.
     static constexpr double minimumRunSeconds = 90;
     // Sessions whose write failed, kept to be written before the next one.
@@ -57,11 +58,13 @@ public:
 
     const Matcher& matcher() const { return m_matcher; }
     SamplerStatus status() const { return m_status; }
-    QList<ProjectTotal> todayByProject() const { return m_todayByProject; }
-    QList<UnattributedGroup> unattributed() const { return m_unattributed; }
-    double todayUnattributedSeconds() const { return m_todayUnattributedSeconds; }
+    // Today's summary as last refreshed; each of its parts is a property.
+    const TodaySummary& today() const { return m_today; }
+    QList<ProjectTotal> todayByProject() const { return m_today.byProject; }
+    QList<UnattributedGroup> unattributed() const { return m_today.unattributed; }
+    double todayUnattributedSeconds() const { return m_today.unattributedSeconds; }
     // Today's work from its first to its last activity, the running session included.
-    QList<TimelineStretch> todayTimeline() const { return m_todayTimeline; }
+    QList<TimelineStretch> todayTimeline() const { return m_today.timeline; }
     // The name of the project the running session counts to, if any.
     std::optional<QString> runningProject() const { return m_runningProject; }
     bool accessibilityGranted() const { return m_accessibilityGranted; }
@@ -122,6 +125,9 @@ public:
 
     // The rule that assigning work with this evidence makes.
     static std::pair<MatcherRule::Kind, QString> rule(const MatchInput& input);
+    // The vocabulary as last cached in the store (empty when none is): what
+    // a reader beside the application matches with.
+    static Vocabulary storedVocabulary(Store& store);
 
 Q_SIGNALS:
     void matcherChanged();
@@ -164,10 +170,6 @@ private:
     // The running session to now with its match: the builder's open one,
     // else the one followed.
     std::optional<Session> runningSession(const QDateTime& now) const;
-    // The blocks meeting [from, now], with the running session folded in
-    // once it has a project and counts; never written. Throws when the database fails.
-    QList<ActivityBlock> countedBlocks(const QDateTime& from, const QDateTime& now,
-                                       const std::optional<Session>& running) const;
     // Arms the refresh for when the running session's project shows its next
     // minute, or a minute from now.
     void scheduleRefresh(const std::optional<Session>& running, const QDateTime& now);
@@ -210,10 +212,7 @@ private:
 
     Matcher m_matcher;
     SamplerStatus m_status = SamplerStatus::stopped();
-    QList<ProjectTotal> m_todayByProject;
-    QList<UnattributedGroup> m_unattributed;
-    double m_todayUnattributedSeconds = 0;
-    QList<TimelineStretch> m_todayTimeline;
+    TodaySummary m_today;
     std::optional<QString> m_runningProject;
     bool m_accessibilityGranted = false;
     std::optional<QString> m_lastError;

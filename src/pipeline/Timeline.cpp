@@ -7,11 +7,11 @@
 
 namespace daxo::timeline {
 
-QList<TimelineStretch> stretches(const QList<Session>& sessions, const std::optional<Session>& running,
+QList<TimelineStretch> stretches(const QList<SessionSpan>& sessions, const std::optional<SessionSpan>& running,
                                  const QDateTime& dayStart, const QDateTime& now, const Vocabulary& vocabulary)
 {
     QList<TimelineStretch> day;
-    const auto add = [&](const Session& s) {
+    const auto add = [&](const SessionSpan& s) {
         const QDateTime start = std::max(s.startedAt, dayStart);
         const QDateTime end = std::min(s.endedAt, now);
         if (s.ignored || end <= start)
@@ -24,7 +24,7 @@ QList<TimelineStretch> stretches(const QList<Session>& sessions, const std::opti
         const QString name = s.folderUuid ? summary::projectName(vocabulary, *s.folderUuid) : QString();
         day.append({start, end, s.folderUuid, name});
     };
-    for (const Session& s : sessions)
+    for (const SessionSpan& s : sessions)
         add(s);
     if (running)
         add(*running);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "matching/Vocabulary.h"
-#include "sessions/Session.h"
+#include "sessions/SessionSpan.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,7 +28,7 @@ constexpr double joinSeconds = 30;
 
 // The day's stretches from dayStart to now, earliest first: the sessions
 // (earliest first; ignored ones left out) and the running one; gaps stay gaps.
-QList<TimelineStretch> stretches(const QList<Session>& sessions, const std::optional<Session>& running,
+QList<TimelineStretch> stretches(const QList<SessionSpan>& sessions, const std::optional<SessionSpan>& running,
                                  const QDateTime& dayStart, const QDateTime& now, const Vocabulary& vocabulary);
 
 } // namespace timeline

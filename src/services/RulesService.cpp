@@ -39,6 +39,22 @@ bool isRefusal(const APIError& error)
            && status != 408 && status != 429;
 }
 
+// The service's rules but those a waiting rule replaces, then the outbox.
+QList<MatcherRule> merged(const QList<MatcherRule>& serviceRules, const QList<MatcherRule>& pending)
+{
+    QList<MatcherRule> rules;
+    for (const MatcherRule& r : serviceRules)
+        if (std::none_of(pending.begin(), pending.end(), [&](const MatcherRule& p) { return sameEvidence(p, r); }))
+            rules.append(r);
+    rules.append(pending);
+    return rules;
+}
+
+QList<MatcherRule> cachedRules(Store& store, const QString& key)
+{
+    return readCached<QList<MatcherRule>>(store, key, &matcherRulesFromJson).value_or(QList<MatcherRule>());
+}
+
 QString errorText(const std::exception& error)
 {
     if (const auto* api = dynamic_cast<const APIError*>(&error))
@@ -53,10 +69,15 @@ RulesService::RulesService(Store& store, APIClient& api, Pipeline& pipeline, QOb
     , m_store(store)
     , m_api(api)
     , m_pipeline(pipeline)
-    , m_serviceRules(readCached<QList<MatcherRule>>(store, rulesKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()))
-    , m_pending(readCached<QList<MatcherRule>>(store, outboxKey, &matcherRulesFromJson).value_or(QList<MatcherRule>()))
+    , m_serviceRules(cachedRules(store, rulesKey))
+    , m_pending(cachedRules(store, outboxKey))
 {
     install(false);
+}
+
+QList<MatcherRule> RulesService::storedRules(Store& store)
+{
+    return merged(cachedRules(store, rulesKey), cachedRules(store, outboxKey));
 }
 
 bool RulesService::isPending(const MatcherRule& rule) const
@@ -135,7 +156,7 @@ QCoro::Task<> RulesService::sync()
             setLastError(std::nullopt);
         co_return;
     }
-    if (merged() != m_rules)
+    if (merged(m_serviceRules, m_pending) != m_rules)
         install();
     if (!m_pending.isEmpty())
         setLastError(tr("Saved locally; will sync when online (%1)").arg(failureText));
@@ -293,19 +314,9 @@ void RulesService::outboxChanged()
     Q_EMIT pendingChanged(m_pending);
 }
 
-QList<MatcherRule> RulesService::merged() const
-{
-    QList<MatcherRule> rules;
-    for (const MatcherRule& r : m_serviceRules)
-        if (std::none_of(m_pending.begin(), m_pending.end(), [&](const MatcherRule& p) { return sameEvidence(p, r); }))
-            rules.append(r);
-    rules.append(m_pending);
-    return rules;
-}
-
 void RulesService::install(bool rematch)
 {
-    const QList<MatcherRule> rules = merged();
+    const QList<MatcherRule> rules = merged(m_serviceRules, m_pending);
     publish(this, m_rules, rules, &RulesService::rulesChanged);
     if (rematch)
         m_pipeline.update(rules);

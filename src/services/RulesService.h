@@ -32,6 +32,9 @@ public:
 
     // What the pipeline matches with: the service's rules, then the outbox.
     QList<MatcherRule> rules() const { return m_rules; }
+    // The same, as cached in the store: what a reader beside the
+    // application matches with.
+    static QList<MatcherRule> storedRules(Store& store);
     // Rules made here that the service has not confirmed yet.
     QList<MatcherRule> pending() const { return m_pending; }
     bool isPending(const MatcherRule& rule) const;
@@ -78,8 +81,6 @@ private:
     void saveServiceRules();
     // Writes the outbox and announces it.
     void outboxChanged();
-    // The service's rules but those a waiting rule replaces, then the outbox.
-    QList<MatcherRule> merged() const;
     // Publishes the merged list and hands it to the pipeline, which matches
     // the unmatched work again when `rematch`.
     void install(bool rematch = true);

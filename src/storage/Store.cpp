@@ -114,6 +114,10 @@ struct SessionQuery {
     QString rows;
 };
 
+const QString settledSpansSql =
+    QStringLiteral("SELECT %1 FROM sessions WHERE startedAt >= ? AND pending = 0 AND account IS ? ORDER BY startedAt")
+        .arg(joined(spanColumns));
+
 const SessionQuery unattributedSinceQuery(
     "folderUuid IS NULL AND ignored = 0 AND pending = 0 AND account IS ? AND startedAt >= ?");
 const SessionQuery waitingQuery("pending = 1 AND account IS ?");
@@ -393,6 +397,19 @@ std::optional<Session> Store::lastSettledSession(const Account& account)
 QList<Session> Store::sessions(const QDateTime& since)
 {
     return read([&](sqlite::Connection& db) { return selectSessions(db, sessionsSinceQuery, {dateText(since)}); });
+}
+
+QList<SessionSpan> Store::settledSpans(const Account& account, const QDateTime& since)
+{
+    return read([&](sqlite::Connection& db) {
+        auto st = db.prepare(settledSpansSql);
+        bindAll(st, dateText(since), accountValue(account));
+        TextPool pool;
+        QList<SessionSpan> spans;
+        while (st.step())
+            spans.append(readSpanRow(st, pool));
+        return spans;
+    });
 }
 
 QList<Session> Store::sessionsOfBlock(const QString& clientBlockId)

@@ -4,6 +4,7 @@
 #include "storage/CachedValue.h"
 #include "sessions/ActivityBlock.h"
 #include "sessions/Session.h"
+#include "sessions/SessionSpan.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -105,6 +106,9 @@ public:
     std::optional<Session> lastSettledSession(const Account& account);
     // Every session from since on, of every account, earliest first.
     QList<Session> sessions(const QDateTime& since);
+    // The account's settled sessions from since on, earliest first, read as
+    // spans only.
+    QList<SessionSpan> settledSpans(const Account& account, const QDateTime& since);
     // The sessions folded into a block, earliest first.
     QList<Session> sessionsOfBlock(const QString& clientBlockId);
 

@@ -20,6 +20,8 @@ constinit const std::array<const char*, 15> blockColumns = {
     "matchedTerms", "documentBasename", "weightedConfidenceSeconds", "dirty", "uploadedAt", "rejectedReason",
     "coveredSeconds", "account"};
 
+constinit const std::array<const char*, 4> spanColumns = {"startedAt", "endedAt", "folderUuid", "ignored"};
+
 QString dateText(const QDateTime& t)
 {
     if (!t.isValid())
@@ -308,6 +310,17 @@ BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool)
     r.coveredSeconds = c.real();
     r.account = c.optionalText();
     return r;
+}
+
+SessionSpan readSpanRow(const sqlite::Statement& statement, TextPool& pool)
+{
+    CellReader c(statement, pool, "sessions", spanColumns.data());
+    SessionSpan span;
+    span.startedAt = c.date();
+    span.endedAt = c.date();
+    span.folderUuid = c.optionalText();
+    span.ignored = c.boolean();
+    return span;
 }
 
 } // namespace daxo

@@ -2,6 +2,7 @@
 
 #include "sessions/ActivityBlock.h"
 #include "sessions/Session.h"
+#include "sessions/SessionSpan.h"
 #include "storage/SqliteStatement.h"
 
 #include <QByteArrayView>
@@ -94,11 +95,14 @@ private:
 // Column names in table order; values and reads follow the same order.
 extern const std::array<const char*, 19> sessionColumns;
 extern const std::array<const char*, 15> blockColumns;
+// The columns of a session's span, in the order readSpanRow reads them.
+extern const std::array<const char*, 4> spanColumns;
 
 std::array<sqlite::Value, 19> cellValues(const SessionRow& row);
 std::array<sqlite::Value, 15> cellValues(const BlockRow& row);
 // Reads the current row of a statement that selected the columns above.
 SessionRow readSessionRow(const sqlite::Statement& statement, TextPool& pool);
 BlockRow readBlockRow(const sqlite::Statement& statement, TextPool& pool);
+SessionSpan readSpanRow(const sqlite::Statement& statement, TextPool& pool);
 
 } // namespace daxo

@@ -418,6 +418,33 @@ TEST_F(StoreTest, UnattributedSessionsSkipAttributedAndIgnoredOnesFromSinceOn)
     EXPECT_EQ(ids(store.unattributedSessions(std::nullopt, t0)), QStringList({"atSince", "later"}));
 }
 
+// The timeline's read: each settled session of the account from since on,
+// earliest first, with its times, project and whether it is ignored.
+TEST_F(StoreTest, SettledSpansAreTheAccountsSettledSessionsFromSinceOn)
+{
+    Store store(path());
+    const Account ann = QStringLiteral("ann@studio.example");
+    const auto stored = [&](const QString& id, const QDateTime& start, const Account& owner) {
+        Session s = session(id, start);
+        s.account = owner;
+        return s;
+    };
+    Session matched = stored(QStringLiteral("matched"), t0.addSecs(300), ann);
+    matched.folderUuid = QStringLiteral("F1");
+    Session ignored = stored(QStringLiteral("ignored"), t0.addSecs(600), ann);
+    ignored.ignored = true;
+    Session waiting = stored(QStringLiteral("waiting"), t0.addSecs(900), ann);
+    waiting.pending = true;
+    const Session atSince = stored(QStringLiteral("atSince"), t0, ann);
+    for (const Session& s : {matched, ignored, waiting, atSince, stored(QStringLiteral("before"), t0.addMSecs(-1), ann),
+                             stored(QStringLiteral("bob"), t0.addSecs(60), QStringLiteral("bob@studio.example")),
+                             stored(QStringLiteral("nobody"), t0.addSecs(120), std::nullopt)})
+        store.insert(s);
+    EXPECT_EQ(store.settledSpans(ann, t0),
+              (QList<SessionSpan>{SessionSpan::of(atSince), SessionSpan::of(matched), SessionSpan::of(ignored)}));
+    EXPECT_EQ(store.settledSpans(std::nullopt, t0).size(), 1);
+}
+
 TEST_F(StoreTest, UpsertInsertsThenRewritesEveryColumn)
 {
     Store store(path());

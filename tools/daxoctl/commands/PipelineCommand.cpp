@@ -4,6 +4,8 @@
 #include "StoreCommand.h"
 #include "backend/Keychain.h"
 #include "pipeline/Format.h"
+#include "pipeline/OpenSession.h"
+#include "services/RulesService.h"
 #include "storage/SettingsModel.h"
 
 #include <QDir>
@@ -20,9 +22,9 @@ QString json(const std::optional<QString>& value) { return value ? json(QJsonVal
 QString jsonList(const QStringList& items) { return u'[' + items.join(u',') + u']'; }
 
 // "Name – address" when the project has an address.
-QString projectLabel(const daxo::Pipeline& pipeline, const daxo::ProjectTotal& total)
+QString projectLabel(const daxo::Vocabulary& vocabulary, const daxo::ProjectTotal& total)
 {
-    for (const daxo::VocabProject& project : pipeline.matcher().vocabulary().projects)
+    for (const daxo::VocabProject& project : vocabulary.projects)
         if (project.uuid == total.folderUuid && project.propertyAddress && !project.propertyAddress->isEmpty())
             return total.name + QStringLiteral(" – ") + *project.propertyAddress;
     return total.name;
@@ -74,16 +76,43 @@ daxo::Account accountOption(Context& context, const std::optional<QString>& opti
     return daxo::accountOf(keychain.get(daxo::Keychain::Key::email));
 }
 
-PipelineReader::PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock,
-                               const daxo::Account& account)
+SummarySource::SummarySource(const QString& databasePath, const daxo::Clock& clock, const daxo::Account& account)
     : m_store(openStore(databasePath, account))
-    , m_keychain(std::make_unique<daxo::MemoryKeychainBackend>())
-    , m_api(daxo::ServiceConfig::fromEnvironment(), m_keychain)
-    , m_pipeline(makePipeline(*m_store, context.settings(), clock, m_scheduler, account))
-    , m_rules(std::make_unique<daxo::RulesService>(*m_store, m_api, *m_pipeline))
+    , m_clock(clock)
+    , m_account(account)
+    // Windows are matched as the application on this computer would.
+    , m_matcher(daxo::Pipeline::storedVocabulary(*m_store), daxo::RulesService::storedRules(*m_store), QDir::homePath())
 {
-    if (daxo::WriterLock::holder(databasePath) == daxo::WriterLock::applicationHolder)
-        m_pipeline->followApplication();
+    if (daxo::WriterLock::holder(databasePath) != daxo::WriterLock::applicationHolder)
+        return;
+    try {
+        m_open = daxo::openSession::recorded(*m_store);
+    } catch (const std::exception& e) {
+        throw Failure(e.what());
+    }
+}
+
+daxo::TodaySummary SummarySource::today()
+{
+    try {
+        return daxo::summaryReader::today(*m_store, m_account, m_clock.now(), running(), vocabulary());
+    } catch (const std::exception& e) {
+        throw Failure(e.what());
+    }
+}
+
+QList<daxo::DayHours> SummarySource::days(int count)
+{
+    try {
+        return daxo::summaryReader::days(*m_store, m_account, m_clock.now(), count, running(), vocabulary());
+    } catch (const std::exception& e) {
+        throw Failure(e.what());
+    }
+}
+
+std::optional<daxo::Session> SummarySource::running() const
+{
+    return daxo::summaryReader::running(m_open, m_clock.now(), m_matcher, m_account);
 }
 
 QDateTime nowOption(const std::optional<QString>& text)
@@ -91,16 +120,16 @@ QDateTime nowOption(const std::optional<QString>& text)
     return text ? dateTimeOption(QStringLiteral("--now"), *text) : daxo::SystemClock::instance().now();
 }
 
-QString todayJson(const daxo::Pipeline& pipeline, const QDateTime& now)
+QString todayJson(const daxo::TodaySummary& today, const QDateTime& now)
 {
     QStringList projects;
-    for (const daxo::ProjectTotal& t : pipeline.todayByProject())
+    for (const daxo::ProjectTotal& t : today.byProject)
         projects.append(jsonObjectText({{"folderUuid", json(QJsonValue(t.folderUuid))},
                                         {"name", json(QJsonValue(t.name))},
                                         {"seconds", json(QJsonValue(t.seconds))},
                                         {"apps", json(QJsonArray::fromStringList(t.apps))}}));
     QStringList groups;
-    for (const daxo::UnattributedGroup& g : pipeline.unattributed())
+    for (const daxo::UnattributedGroup& g : today.unattributed)
         groups.append(jsonObjectText({{"key", json(QJsonValue(g.key))},
                                       {"appName", json(QJsonValue(g.appName))},
                                       {"bundleId", json(g.bundleId)},
@@ -110,17 +139,17 @@ QString todayJson(const daxo::Pipeline& pipeline, const QDateTime& now)
     return jsonObjectText({{"day", json(QJsonValue(now.toLocalTime().date().toString(Qt::ISODate)))},
                            {"projects", jsonList(projects)},
                            {"unattributed", jsonList(groups)},
-                           {"unattributedSeconds", json(QJsonValue(pipeline.todayUnattributedSeconds()))}});
+                           {"unattributedSeconds", json(QJsonValue(today.unattributedSeconds))}});
 }
 
-QStringList todayText(const daxo::Pipeline& pipeline)
+QStringList todayText(const daxo::TodaySummary& today, const daxo::Vocabulary& vocabulary)
 {
-    const QList<daxo::ProjectTotal> totals = pipeline.todayByProject();
+    const QList<daxo::ProjectTotal>& totals = today.byProject;
     QStringList labels, durations;
     double todaySeconds = 0;
     qsizetype labelWidth = 0, durationWidth = 0;
     for (const daxo::ProjectTotal& t : totals) {
-        labels.append(projectLabel(pipeline, t));
+        labels.append(projectLabel(vocabulary, t));
         durations.append(daxo::Format::duration(t.seconds));
         labelWidth = std::max(labelWidth, labels.last().size());
         durationWidth = std::max(durationWidth, durations.last().size());
@@ -132,8 +161,8 @@ QStringList todayText(const daxo::Pipeline& pipeline)
         lines.append(QStringLiteral("  ") + labels[i].leftJustified(labelWidth) + QStringLiteral("   ")
                      + durations[i].leftJustified(durationWidth) + QStringLiteral("   ") + totals[i].apps.join(u", "));
     lines.append(QStringLiteral("Unattributed").leftJustified(headingWidth) + u' '
-                 + daxo::Format::duration(pipeline.todayUnattributedSeconds()));
-    for (const daxo::UnattributedGroup& g : pipeline.unattributed())
+                 + daxo::Format::duration(today.unattributedSeconds));
+    for (const daxo::UnattributedGroup& g : today.unattributed)
         lines.append(QStringLiteral("  ") + daxo::Format::duration(g.seconds) + QStringLiteral(" in ") + g.appName
                      + (g.detail ? QStringLiteral("  ·  ") + *g.detail : QString()));
     return lines;

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "Command.h"
-#include "backend/APIClient.h"
-#include "backend/Keychain.h"
 #include "pipeline/Pipeline.h"
-#include "services/RulesService.h"
+#include "pipeline/SummaryReader.h"
 #include "storage/WriterLock.h"
 
 #include <QDateTime>
 #include <memory>
 
-// What the commands that run the application's pipeline (today, replay,
-// assign) share.
+// What the commands that run the application's pipeline (replay, assign) or
+// read what it shows (today, report) share.
 namespace daxoctl {
 
 // The one writer of the database at `databasePath`, taken for `command`; exit 1
@@ -32,29 +30,35 @@ std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::SettingsM
 // the one signed in on this desktop (none while signed out).
 daxo::Account accountOption(Context& context, const std::optional<QString>& option);
 
-// The application's pipeline reading the database at a path for `account`,
-// as its panel counts: while the application runs, its open session counts too.
-class PipelineReader {
+// What the application shows of `account`'s work in the database at a path,
+// read from the store alone, as its panel and week view count: while the
+// application runs, its open session counts too, matched with the
+// vocabulary and rules it has cached. Failures exit 1 with the store's text.
+class SummarySource {
 public:
-    PipelineReader(Context& context, const QString& databasePath, const daxo::Clock& clock,
-                   const daxo::Account& account);
-    daxo::Pipeline& pipeline() { return *m_pipeline; }
+    SummarySource(const QString& databasePath, const daxo::Clock& clock, const daxo::Account& account);
+
+    daxo::TodaySummary today();
+    QList<daxo::DayHours> days(int count);
+    const daxo::Vocabulary& vocabulary() const { return m_matcher.vocabulary(); }
 
 private:
+    std::optional<daxo::Session> running() const;
+
     std::unique_ptr<daxo::Store> m_store;
-    daxo::Keychain m_keychain;
-    daxo::APIClient m_api;
-    daxo::ManualScheduler m_scheduler;
-    std::unique_ptr<daxo::Pipeline> m_pipeline;
-    // The rules as the application has them, for the running session's match.
-    std::unique_ptr<daxo::RulesService> m_rules;
+    const daxo::Clock& m_clock;
+    daxo::Account m_account;
+    daxo::Matcher m_matcher;
+    // The application's open session, while it runs.
+    std::optional<daxo::Session> m_open;
 };
 
 // --now, else the present moment.
 QDateTime nowOption(const std::optional<QString>& text);
 
-// The published summary: one JSON object, or aligned text as the panel says it.
-QString todayJson(const daxo::Pipeline& pipeline, const QDateTime& now);
-QStringList todayText(const daxo::Pipeline& pipeline);
+// Today's summary: one JSON object, or aligned text as the panel says it
+// (with the addresses the vocabulary gives the projects).
+QString todayJson(const daxo::TodaySummary& today, const QDateTime& now);
+QStringList todayText(const daxo::TodaySummary& today, const daxo::Vocabulary& vocabulary);
 
 } // namespace daxoctl

@@ -95,7 +95,7 @@ int run(daxoctl::Context& context, const QStringList& arguments)
         pipeline->stop();
     clock.set(summaryAt.value_or(clock.now()));
     pipeline->refresh();
-    outJson(todayJson(*pipeline, clock.now()));
+    outJson(todayJson(pipeline->today(), clock.now()));
     if (const auto error = pipeline->lastError())
         throw Failure(error->toStdString());
     return 0;

@@ -109,18 +109,14 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     if (csv && json)
         throw daxoctl::UsageError("give --csv or --json, not both");
 
-    daxoctl::PipelineReader reader(context, daxoctl::databasePath(db), clock,
-                                   daxoctl::accountOption(context, accountText));
-    daxo::Pipeline& pipeline = reader.pipeline();
-    const auto days = pipeline.hoursByDay(count);
-    if (!days)
-        throw daxoctl::Failure(pipeline.lastError().value_or(QString()).toStdString());
+    daxoctl::SummarySource source(daxoctl::databasePath(db), clock, daxoctl::accountOption(context, accountText));
+    const QList<daxo::DayHours> days = source.days(count);
     if (csv)
-        printCsv(rows(*days));
+        printCsv(rows(days));
     else if (json)
-        printJson(rows(*days), *days);
+        printJson(rows(days), days);
     else
-        printText(*days);
+        printText(days);
     return 0;
 }
 

@@ -2,9 +2,7 @@
 // summary of an account's work as the application computes it, from the
 // database (where the running application also records its open session).
 #include "PipelineCommand.h"
-#include "ServiceCommand.h"
 #include "StoreCommand.h"
-#include "services/RulesService.h"
 
 namespace {
 
@@ -17,16 +15,12 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     const auto accountText = args.option(QStringLiteral("--account"));
     args.expectNoMore();
 
-    daxoctl::PipelineReader reader(context, daxoctl::databasePath(db), clock,
-                                   daxoctl::accountOption(context, accountText));
-    daxo::Pipeline* pipeline = &reader.pipeline();
-    pipeline->refresh();
-    if (const auto error = pipeline->lastError())
-        throw daxoctl::Failure(error->toStdString());
+    daxoctl::SummarySource source(daxoctl::databasePath(db), clock, daxoctl::accountOption(context, accountText));
+    const daxo::TodaySummary today = source.today();
     if (json)
-        daxoctl::outJson(daxoctl::todayJson(*pipeline, clock.now()));
+        daxoctl::outJson(daxoctl::todayJson(today, clock.now()));
     else
-        for (const QString& line : daxoctl::todayText(*pipeline))
+        for (const QString& line : daxoctl::todayText(today, source.vocabulary()))
             daxoctl::out(line);
     return 0;
 }
