@@ -3,12 +3,12 @@
 // bus of each test.
 #include "capture/gnome/GnomeDesktop.h"
 #include "capture/kde/KdeDesktop.h"
+#include "support/FixtureWindow.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,22 +28,13 @@ namespace {
 
 const QString kExtensionDir = QStringLiteral(DAXO_GNOME_EXTENSION_DIR);
 
-// Reads one line of `p`, waiting at most `msecs`.
-QByteArray readLine(QProcess& p, int msecs = 10000)
-{
-    QDeadlineTimer deadline(msecs);
-    while (!p.canReadLine() && p.waitForReadyRead(int(deadline.remainingTime()))) {
-    }
-    return p.readLine().trimmed();
-}
-
 // A session bus of the test's own.
 class PrivateBus {
 public:
     PrivateBus()
     {
         m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        address = QString::fromUtf8(readLine(m_daemon));
+        address = QString::fromUtf8(test::readLine(m_daemon));
     }
     ~PrivateBus()
     {
@@ -75,7 +66,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start("gjs", arguments);
-        ready = readLine(m_process) == "ready";
+        ready = test::readLine(m_process) == "ready";
     }
     ~GjsStandin()
     {
@@ -86,7 +77,7 @@ public:
     QByteArray ask(const QJsonObject& command)
     {
         m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        return readLine(m_process);
+        return test::readLine(m_process);
     }
     bool send(const QJsonObject& command) { return ask(command) == "ok"; }
 

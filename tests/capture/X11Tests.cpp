@@ -7,10 +7,10 @@
 #include "capture/X11Connection.h"
 #include "capture/X11Desktop.h"
 #include "support/Daxoctl.h"
+#include "support/FixtureWindow.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,42 +32,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A fixture window in a process of its own, brought to the front.
-class FixtureWindow {
+// The fixture program's windows.
+class FixtureWindow : public test::FixtureWindow {
 public:
-    explicit FixtureWindow(const QStringList& args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(DAXO_FIXTURE_WINDOW), args);
-        QDeadlineTimer deadline(15000);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("window 0x"))
-            window = line.mid(9).toUInt(nullptr, 16);
-    }
-    ~FixtureWindow()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool activate() const { return window && runTool("xdotool", {"windowactivate", "--sync", QString::number(window)}); }
-    qint32 pid() const { return qint32(m_process.processId()); }
-    void kill() { m_process.kill(); }
-
-    uint32_t window = 0;
-
-private:
-    QProcess m_process;
+    explicit FixtureWindow(const QStringList& args) : test::FixtureWindow(QStringLiteral(DAXO_FIXTURE_WINDOW), args) {}
 };
 
 void writeFile(const QString& path, const QByteArray& text)
@@ -280,11 +248,11 @@ TEST_F(X11Layer, VanishingWindowsGiveFallbacks)
 TEST_F(X11Layer, IdleTimeIsResetByInput)
 {
     X11Desktop desktop(noEntries);
-    ASSERT_TRUE(runTool("xdotool", {"mousemove", "--sync", "10", "10"}));
+    ASSERT_TRUE(test::runTool("xdotool", {"mousemove", "--sync", "10", "10"}));
     EXPECT_LT(desktop.idleSeconds(), 1.0);
     QThread::msleep(1200);
     EXPECT_GE(desktop.idleSeconds(), 1.0);
-    ASSERT_TRUE(runTool("xdotool", {"key", "shift"}));
+    ASSERT_TRUE(test::runTool("xdotool", {"key", "shift"}));
     EXPECT_LT(desktop.idleSeconds(), 1.0);
 }
 
@@ -302,7 +270,7 @@ TEST_F(X11Layer, SamplerTickOnARealWindow)
 
     FixtureWindow fixture({"--wm-class", "firefox,Firefox", "--title", "Plan – Mozilla Firefox"});
     ASSERT_TRUE(fixture.activate());
-    ASSERT_TRUE(runTool("xdotool", {"mousemove", "--sync", "20", "20"}));
+    ASSERT_TRUE(test::runTool("xdotool", {"mousemove", "--sync", "20", "20"}));
     sampler.tick();
     ASSERT_EQ(samples.size(), 1u);
     EXPECT_EQ(samples[0].appName, "Firefox");
@@ -426,7 +394,7 @@ TEST_F(X11Layer, OwnWindowInFrontIsIdle)
     sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
 
     OwnWindow own;
-    ASSERT_TRUE(test::waitUntil([&] { return runTool("xdotool", {"windowactivate", "--sync", QString::number(own.window)}); }));
+    ASSERT_TRUE(test::waitUntil([&] { return test::runTool("xdotool", {"windowactivate", "--sync", QString::number(own.window)}); }));
     sampler.tick();
     EXPECT_EQ(statuses, std::vector{SamplerStatus::idle()});
     EXPECT_EQ(samples, 0);

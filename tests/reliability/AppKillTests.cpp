@@ -4,9 +4,9 @@
 // only once it lasted 90 s, so this test takes about two minutes.
 #include "backend/Keychain.h"
 #include "support/Daxoctl.h"
+#include "support/FixtureWindow.h"
 #include "support/Wait.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -46,40 +46,15 @@ QStringList query(const QString& path, const char* sql)
     return rows;
 }
 
-// A window of LibreOffice Writer (by its class), in front.
-class WriterWindow {
+// A window of LibreOffice Writer (by its class).
+class WriterWindow : public test::FixtureWindow {
 public:
     WriterWindow()
+        : test::FixtureWindow(QStringLiteral(DAXO_FIXTURE_WINDOW),
+                              {QStringLiteral("--wm-class"), QStringLiteral("libreoffice-writer,libreoffice-writer"),
+                               QStringLiteral("--title"), QStringLiteral("Hartley Residence plan.odt - LibreOffice Writer")})
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(DAXO_FIXTURE_WINDOW),
-                        {QStringLiteral("--wm-class"), QStringLiteral("libreoffice-writer,libreoffice-writer"),
-                         QStringLiteral("--title"), QStringLiteral("Hartley Residence plan.odt - LibreOffice Writer")});
-        QDeadlineTimer deadline(15000);
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("window "))
-            m_window = QString::fromLatin1(line.mid(7));
     }
-    ~WriterWindow()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool activate()
-    {
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
-        return !m_window.isEmpty() && xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
-    }
-
-private:
-    QProcess m_process;
-    QString m_window;
 };
 
 class AppKillTest : public ::testing::Test {
