@@ -93,6 +93,27 @@ void BM_FirstOpen(benchmark::State& state)
     }
 }
 
+// The first opening as the shell makes it: the panel made at start shows the
+// setup prompt and is filled in with the day as it opens.
+void BM_FirstOpenFilledIn(benchmark::State& state)
+{
+    const PanelContent content = panelContent(fullDay());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto panel = std::make_unique<PanelWindow>();
+        PanelWindow* opened = panel.get();
+        QObject::connect(opened, &PanelWindow::aboutToShow, [&] { opened->view()->setContent(content); });
+        PaintCounter counter;
+        panel->view()->installEventFilter(&counter);
+        state.ResumeTiming();
+        openAndPaint(*panel, counter);
+        state.PauseTiming();
+        closePanel(*panel);
+        panel.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Every later opening.
 void BM_OpenAgain(benchmark::State& state)
 {
@@ -139,6 +160,7 @@ void BM_OpenAgainAMinuteLater(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstOpenFilledIn)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_OpenAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAgainAMinuteLater)->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,11 @@ QFrame* divider()
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    // A plain line is drawn in the text colour; a style sheet saying so cost
+    // each divider a parse and a style of its own at every rebuild.
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Mid));
+    line->setPalette(palette);
     line->setFixedHeight(1);
     return line;
 }
