@@ -221,7 +221,7 @@ TEST_F(ActivityDesktopTest, IconInTheTrayAndASecondLaunchShowsThePanel)
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
-TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
+TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeOrAnotherWindowClosesIt)
 {
     startApp();
     ASSERT_TRUE(test::waitUntil([&] { return iconEmbedded(); }, 10000ms));
@@ -240,6 +240,20 @@ TEST_F(ActivityDesktopTest, AClickOnTheTrayIconOpensThePanelAndEscapeClosesIt)
 
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}), 0);
     EXPECT_TRUE(test::waitUntil([&] { return !panelShown(); }, 5000ms));
+
+    // The popup bypasses the window manager: a window it activates still closes it.
+    ASSERT_EQ(QProcess::execute(QStringLiteral(DAXO_ACTIVITY), {}), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return panelShown(); }, 5000ms));
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("another window")});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--classname"),
+                                 QStringLiteral("xmessage"), QStringLiteral("windowactivate"), QStringLiteral("--sync")}),
+              0);
+    EXPECT_TRUE(test::waitUntil([&] { return !panelShown(); }, 5000ms));
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST_F(ActivityDesktopTest, DaxoctlReadsTheStatusAndPausesAndResumes)
