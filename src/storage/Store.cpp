@@ -103,12 +103,14 @@ void bindList(sqlite::Statement& st, const QList<sqlite::Value>& args)
 }
 
 // A read of sessions, earliest first, whose condition takes the arguments
-// given with it.
+// given with it; through the index named, when one is.
 struct SessionQuery {
-    explicit SessionQuery(const char* where)
-        : count(QStringLiteral("SELECT COUNT(*) FROM sessions WHERE %1").arg(QLatin1String(where)))
-        , rows(QStringLiteral("SELECT %1 FROM sessions WHERE %2 ORDER BY startedAt").arg(sessionList, QLatin1String(where)))
+    explicit SessionQuery(const char* where, const char* index = nullptr)
     {
+        const QString from = index ? QStringLiteral("sessions INDEXED BY %1").arg(QLatin1String(index))
+                                   : QStringLiteral("sessions");
+        count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(from, QLatin1String(where));
+        rows = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY startedAt").arg(sessionList, from, QLatin1String(where));
     }
     QString count;
     QString rows;
@@ -118,8 +120,10 @@ const QString settledSpansSql =
     QStringLiteral("SELECT %1 FROM sessions WHERE startedAt >= ? AND pending = 0 AND account IS ? ORDER BY startedAt")
         .arg(joined(spanColumns));
 
+// The settled sessions' index would serve too, but passes the matched ones.
 const SessionQuery unattributedSinceQuery(
-    "folderUuid IS NULL AND ignored = 0 AND pending = 0 AND account IS ? AND startedAt >= ?");
+    "folderUuid IS NULL AND ignored = 0 AND pending = 0 AND account IS ? AND startedAt >= ?",
+    "sessions_unmatched_on_account_startedAt");
 const SessionQuery waitingQuery("pending = 1 AND account IS ?");
 const SessionQuery sessionsSinceQuery("startedAt >= ?");
 const SessionQuery sessionsOfBlockQuery("blockId = ?");

@@ -142,6 +142,17 @@ ALTER TABLE blocks ADD COLUMN account TEXT;
 CREATE INDEX sessions_pending_on_startedAt ON sessions(startedAt) WHERE pending = 1;
 )sql",
      &giveRowsTo},
+    // An account's unmatched work is counted from an index alone and only
+    // its rows are looked up; the spans of its settled sessions (the day's
+    // timeline) are read from an index alone. Each index holds every column
+    // its reads name, its condition's too, which cost next to nothing there.
+    {"v7-account-indexes", R"sql(
+DROP INDEX IF EXISTS sessions_on_folderUuid_ignored_startedAt;
+CREATE INDEX sessions_unmatched_on_account_startedAt ON sessions(account, startedAt, folderUuid, ignored, pending)
+  WHERE folderUuid IS NULL AND ignored = 0 AND pending = 0;
+CREATE INDEX sessions_settled_on_account_startedAt
+  ON sessions(account, startedAt, endedAt, folderUuid, ignored, pending) WHERE pending = 0;
+)sql"},
 };
 
 const QString bookkeepingTable = QStringLiteral("daxo_migrations");

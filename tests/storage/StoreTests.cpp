@@ -187,13 +187,21 @@ TEST_F(StoreTest, CreatesTheSchemaOnceWithItsExactColumnsAndIndexes)
               QStringList({"blocks_on_endedAt_startedAt|endedAt", "blocks_on_endedAt_startedAt|startedAt",
                            "blocks_on_folderUuid|folderUuid", "blocks_on_startedAt|startedAt",
                            "sessions_on_blockId_startedAt|blockId", "sessions_on_blockId_startedAt|startedAt",
-                           "sessions_on_folderUuid_ignored_startedAt|folderUuid",
-                           "sessions_on_folderUuid_ignored_startedAt|ignored",
-                           "sessions_on_folderUuid_ignored_startedAt|startedAt", "sessions_on_startedAt|startedAt",
-                           "sessions_pending_on_startedAt|startedAt"}));
+                           "sessions_on_startedAt|startedAt", "sessions_pending_on_startedAt|startedAt",
+                           "sessions_settled_on_account_startedAt|account",
+                           "sessions_settled_on_account_startedAt|startedAt",
+                           "sessions_settled_on_account_startedAt|endedAt",
+                           "sessions_settled_on_account_startedAt|folderUuid",
+                           "sessions_settled_on_account_startedAt|ignored",
+                           "sessions_settled_on_account_startedAt|pending",
+                           "sessions_unmatched_on_account_startedAt|account",
+                           "sessions_unmatched_on_account_startedAt|startedAt",
+                           "sessions_unmatched_on_account_startedAt|folderUuid",
+                           "sessions_unmatched_on_account_startedAt|ignored",
+                           "sessions_unmatched_on_account_startedAt|pending"}));
     EXPECT_EQ(query("SELECT identifier FROM daxo_migrations ORDER BY identifier"),
               (QStringList{"v1", "v2-covered-seconds", "v3-runs-and-accounts", "v4-document-names",
-                           "v6-summary-indexes"}));
+                           "v6-summary-indexes", "v7-account-indexes"}));
     EXPECT_EQ(query("PRAGMA journal_mode"), QStringList{"wal"});
 }
 
@@ -283,38 +291,51 @@ TEST_F(StoreTest, ADatabaseFromBeforeTheSummaryIndexesKeepsItsSessionsAndGainsTh
         store.insert(unmatched);
         store.insert(inBlock, {block(QStringLiteral("B1"), t0.addSecs(200))});
     }
-    exec("DROP INDEX sessions_on_folderUuid_ignored_startedAt; DROP INDEX sessions_on_blockId_startedAt; "
+    exec("DROP INDEX sessions_unmatched_on_account_startedAt; DROP INDEX sessions_settled_on_account_startedAt; "
+         "DROP INDEX sessions_on_blockId_startedAt; "
          "CREATE INDEX sessions_on_folderUuid ON sessions(folderUuid); "
          "CREATE INDEX sessions_on_blockId ON sessions(blockId); "
-         "DELETE FROM daxo_migrations WHERE identifier = 'v6-summary-indexes'");
+         "DELETE FROM daxo_migrations WHERE identifier IN ('v6-summary-indexes', 'v7-account-indexes')");
     Store store(path());
     EXPECT_EQ(store.sessions(t0), (QList<Session>{unmatched, inBlock}));
     EXPECT_EQ(store.unattributedSessions(std::nullopt, t0), QList<Session>{unmatched});
+    EXPECT_EQ(store.settledSpans(std::nullopt, t0),
+              (QList<SessionSpan>{SessionSpan::of(unmatched), SessionSpan::of(inBlock)}));
     EXPECT_EQ(store.sessionsOfBlock(QStringLiteral("B1")), QList<Session>{inBlock});
     EXPECT_EQ(query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'sessions' "
                     "AND sql IS NOT NULL ORDER BY name"),
-              QStringList({"sessions_on_blockId_startedAt", "sessions_on_folderUuid_ignored_startedAt",
-                           "sessions_on_startedAt", "sessions_pending_on_startedAt"}));
+              QStringList({"sessions_on_blockId_startedAt", "sessions_on_startedAt", "sessions_pending_on_startedAt",
+                           "sessions_settled_on_account_startedAt", "sessions_unmatched_on_account_startedAt"}));
 }
 
-// Today's summary and the rematch read unmatched work, and a cut block its
-// sessions, in the order worked: from an index that holds only those rows,
-// whatever the length of the history, and with no sort.
-TEST_F(StoreTest, UnmatchedWorkAndABlocksSessionsAreReadInOrderFromAnIndex)
+// Today's summary and the rematch read an account's unmatched work, the
+// timeline its settled sessions' spans, and a cut block its sessions, in the
+// order worked: from an index that holds only those rows, whatever the length
+// of the history, and with no sort; counts and spans from the index alone.
+TEST_F(StoreTest, UnmatchedWorkSpansAndABlocksSessionsAreReadInOrderFromAnIndex)
 {
     Store store(path());
     // The plan's steps, without the numbers that link them.
-    const auto plan = [&](const char* where) {
+    const auto plan = [&](const QString& select) {
         QStringList steps;
-        for (const QString& row :
-             query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM sessions WHERE %1 ORDER BY startedAt").arg(where)))
+        for (const QString& row : query(QStringLiteral("EXPLAIN QUERY PLAN ") + select))
             steps.append(row.section(QLatin1Char('|'), 3));
         return steps;
     };
-    EXPECT_EQ(plan("startedAt >= '2025' AND folderUuid IS NULL AND ignored = 0"),
-              QStringList{"SEARCH sessions USING INDEX sessions_on_folderUuid_ignored_startedAt "
-                          "(folderUuid=? AND ignored=? AND startedAt>?)"});
-    EXPECT_EQ(plan("blockId = 'B1'"),
+    const QString unmatched = QStringLiteral(
+        "FROM sessions INDEXED BY sessions_unmatched_on_account_startedAt WHERE folderUuid IS NULL AND ignored = 0 "
+        "AND pending = 0 AND account IS 'ann' AND startedAt >= '2025'");
+    EXPECT_EQ(plan(QStringLiteral("SELECT * ") + unmatched + QStringLiteral(" ORDER BY startedAt")),
+              QStringList{"SEARCH sessions USING INDEX sessions_unmatched_on_account_startedAt "
+                          "(account=? AND startedAt>?)"});
+    EXPECT_EQ(plan(QStringLiteral("SELECT COUNT(*) ") + unmatched),
+              QStringList{"SEARCH sessions USING COVERING INDEX sessions_unmatched_on_account_startedAt "
+                          "(account=? AND startedAt>?)"});
+    EXPECT_EQ(plan(QStringLiteral("SELECT startedAt, endedAt, folderUuid, ignored FROM sessions "
+                                  "WHERE startedAt >= '2025' AND pending = 0 AND account IS NULL ORDER BY startedAt")),
+              QStringList{"SEARCH sessions USING COVERING INDEX sessions_settled_on_account_startedAt "
+                          "(account=? AND startedAt>?)"});
+    EXPECT_EQ(plan(QStringLiteral("SELECT * FROM sessions WHERE blockId = 'B1' ORDER BY startedAt")),
               QStringList{"SEARCH sessions USING INDEX sessions_on_blockId_startedAt (blockId=?)"});
 }
 
