@@ -164,7 +164,7 @@ void PanelView::retext()
 {
     for (const ChangingText& changing : std::as_const(m_changing)) {
         const QString text = changing.text(m_content);
-        showLine(changing.label, text, changing.elide, changing.elideWidth);
+        showLine(changing.label, text, Qt::ElideRight, changing.elideWidth);
         if (changing.describes)
             changing.describes->setAccessibleDescription(plainText(text));
     }
@@ -175,14 +175,14 @@ void PanelView::retext()
 QLabel* PanelView::changingLine(TextOf text, TextStyle style, Tone tone, int maxWidth, QWidget* describes)
 {
     QLabel* label = oneLine(text(m_content), style, tone, Qt::ElideRight, maxWidth);
-    m_changing.append({label, std::move(text), Qt::ElideRight, maxWidth, describes});
+    m_changing.append({label, std::move(text), maxWidth, describes});
     return label;
 }
 
 QLabel* PanelView::changingLabel(TextOf text, TextStyle style, Tone tone)
 {
     QLabel* label = textLabel(text(m_content), style, tone);
-    m_changing.append({label, std::move(text), Qt::ElideRight, std::nullopt, nullptr});
+    m_changing.append({label, std::move(text), std::nullopt, nullptr});
     return label;
 }
 

@@ -63,8 +63,7 @@ private:
     struct ChangingText {
         QLabel* label;
         TextOf text;
-        Qt::TextElideMode elide;
-        std::optional<int> elideWidth; // absent: shown whole
+        std::optional<int> elideWidth; // elided at the right; absent: shown whole
         QWidget* describes;            // a control the text describes, or null
     };
 
