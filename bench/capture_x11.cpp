@@ -99,6 +99,18 @@ void BM_X11RoundTrip(benchmark::State& state)
 void BM_TickReadsX11(benchmark::State& state) { tickReads(state, false); }
 void BM_TickReadsX11WithAtspi(benchmark::State& state) { tickReads(state, true); }
 
+// Signed in, with the fixture's application allowed whatever the catalog
+// calls it.
+SamplingPolicy allowingGedit()
+{
+    SamplingPolicy policy;
+    policy.signedIn = true;
+    policy.customApps = {TrackedApp{QStringLiteral("Gedit"), {QStringLiteral("gedit")}}};
+    for (const TrackedApp& app : AppCatalog::known() + policy.customApps)
+        policy.trackedAppNames.insert(app.name);
+    return policy;
+}
+
 // The real sampler on its own thread, ticking every 5 s with a tracked
 // window in front; the whole process's CPU time over the run. Argument 1
 // reads the window's accessibility tree too, 0 reads X11 alone.
@@ -117,14 +129,14 @@ void BM_SamplerCpuWhileTicking(benchmark::State& state)
         if (!withTree)
             platform.probe = std::dynamic_pointer_cast<X11Desktop>(platform.front);
         Sampler sampler(platform);
+        sampler.setPolicy(allowingGedit());
         int ticks = 0, samples = 0;
-        sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
-        sampler.onSample = [&](const Sample&) { ++samples; };
+        QObject::connect(&sampler, &Sampler::sampled, [&](const Sample&) { ++samples; });
         int tracking = 0;
-        sampler.onStatus = [&](const SamplerStatus& s) {
+        QObject::connect(&sampler, &Sampler::reported, [&](const SamplerStatus& s) {
             ticks += s != SamplerStatus::stopped();
             tracking += s.kind == SamplerStatus::Kind::Tracking;
-        };
+        });
         const double cpuBefore = cpuSeconds();
         sampler.start();
         QEventLoop loop;

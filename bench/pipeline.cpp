@@ -164,7 +164,7 @@ struct Copy {
         db = std::make_unique<Store>(path(), clock);
         settings = std::make_unique<SettingsModel>(dir.filePath(QStringLiteral("settings.ini")),
                                                    LoginItem(dir.filePath(QStringLiteral("autostart.desktop"))), clock);
-        pipeline = std::make_unique<Pipeline>(*db, *settings, [] { return true; }, PipelinePlatform::inert(), clock,
+        pipeline = std::make_unique<Pipeline>(*db, *settings, true, PipelinePlatform::inert(), clock,
                                               scheduler);
         pipeline->setRules(rules());
     }

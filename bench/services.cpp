@@ -122,7 +122,7 @@ void SyncAllOfALargeStudio(benchmark::State& state)
     Service service(studio(2000, 2000, 2000, 500));
     SettingsModel settings(service.dir.filePath(QStringLiteral("settings.ini")),
                            LoginItem(service.dir.filePath(QStringLiteral("autostart.desktop"))));
-    Pipeline pipeline(service.store, settings, [] { return true; }, PipelinePlatform::inert(), SystemClock::instance(),
+    Pipeline pipeline(service.store, settings, true, PipelinePlatform::inert(), SystemClock::instance(),
                       service.scheduler);
     RulesService rules(service.store, *service.api, pipeline);
     SyncService sync(*service.api, pipeline, rules, service.keychain, service.scheduler);

@@ -140,7 +140,7 @@ AppState::AppState(Options options, QObject* parent) : QObject(parent), m_owned(
     // Known here and pushed on every change (sign-in, sign-out, a word from
     // daxoctl), so that the tick never asks the Secret Service.
     p.pipeline = std::make_unique<Pipeline>(
-        *p.store, *p.settings, [this] { return m_signedIn; },
+        *p.store, *p.settings, m_signedIn,
         options.platform ? std::move(*options.platform) : PipelinePlatform::desktop(scheduler), clock, scheduler);
     p.rules = std::make_unique<RulesService>(*p.store, *p.api, *p.pipeline);
     p.uploader = std::make_unique<Uploader>(*p.store, *p.api, *p.keychain, scheduler, clock);
@@ -229,6 +229,7 @@ void AppState::setSignedIn(bool signedIn, std::optional<QString> email)
 {
     m_signedIn = signedIn;
     m_email = std::move(email);
+    m_parts->pipeline.setSignedIn(signedIn);
     m_parts->pipeline.setAccount(signedInAccount());
     announce();
 }

@@ -9,13 +9,12 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace daxo {
 
-// State shared by the sampler, its ticking thread and the calls posted to the
-// main thread, so that neither side can outlive what it touches.
+// State shared by the sampler, its ticking thread and the deliveries posted
+// to the main thread, so that neither side can outlive what it touches.
 struct Sampler::Shared : std::enable_shared_from_this<Shared> {
     Platform platform;
     const Clock* clock;
@@ -24,45 +23,22 @@ struct Sampler::Shared : std::enable_shared_from_this<Shared> {
     // Touched on the main thread only.
     Sampler* owner = nullptr;
     // Bumped by start(), stop() and destruction: a tick of an older
-    // generation delivers nothing and calls no closure.
+    // generation delivers nothing.
     std::atomic<quint64> generation{0};
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool closing = false;   // guarded by mutex
+    mutable std::mutex mutex;
+    SamplingPolicy policy;   // guarded by mutex
 
     bool current(quint64 gen) const { return owner && generation.load() == gen; }
 
-    // Runs fn(owner) on the main thread and returns its value; absent when
-    // the sampler was stopped or destroyed meanwhile. `direct` is a tick()
-    // made on the main thread itself.
-    template <class R, class F>
-    std::optional<R> onMain(quint64 gen, bool direct, F fn)
+    SamplingPolicy currentPolicy() const
     {
-        if (direct)
-            return fn(*owner);
-        struct Box {
-            std::optional<R> value;
-            bool done = false;
-        };
-        auto box = std::make_shared<Box>();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = shared_from_this(), gen, fn, box] {
-                std::optional<R> value;
-                if (self->current(gen))
-                    value = fn(*self->owner);
-                std::lock_guard lock(self->mutex);
-                box->value = std::move(value);
-                box->done = true;
-                self->wake.notify_all();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return box->done || closing; });
-        return box->done ? box->value : std::nullopt;
+        std::lock_guard lock(mutex);
+        return policy;
     }
 
+    // Runs fn(owner) on the main thread, unless the sampler was stopped or
+    // destroyed first. `direct` is a tick() made on the main thread itself.
     template <class F>
     void deliver(quint64 gen, bool direct, F fn)
     {
@@ -85,20 +61,13 @@ struct Sampler::Shared : std::enable_shared_from_this<Shared> {
 void Sampler::Shared::tick(quint64 gen, bool direct)
 {
     const QDateTime now = clock->now();
+    const SamplingPolicy policy = currentPolicy();
     const auto report = [&](const SamplerStatus& status) {
-        deliver(gen, direct, [status](Sampler& s) {
-            if (s.onStatus)
-                s.onStatus(status);
-        });
+        deliver(gen, direct, [status](Sampler& s) { Q_EMIT s.reported(status); });
     };
 
-    const auto gated = onMain<std::optional<SamplerStatus>>(gen, direct, [](Sampler& s) {
-        return s.gate ? s.gate() : std::nullopt;
-    });
-    if (!gated)
-        return;   // stopped meanwhile
-    if (*gated) {
-        report(**gated);
+    if (const auto gated = sampling::gate(policy, now)) {
+        report(*gated);
         return;
     }
 
@@ -114,12 +83,7 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
     }
     const QString name = *app->name;
 
-    const auto tracked = onMain<bool>(gen, direct, [bundleId = app->bundleId, name](Sampler& s) {
-        return s.isTracked ? s.isTracked(bundleId, name) : false;
-    });
-    if (!tracked)
-        return;
-    if (!*tracked) {
+    if (!sampling::allows(policy, app->bundleId, name)) {
         report(SamplerStatus::appNotTracked(name));
         return;
     }
@@ -178,10 +142,7 @@ void Sampler::Shared::tick(quint64 gen, bool direct)
     sample.isFullScreen = window && window->isFullScreen;
     sample.url = address;
     sample.idleSeconds = idle;
-    deliver(gen, direct, [sample](Sampler& s) {
-        if (s.onSample)
-            s.onSample(sample);
-    });
+    deliver(gen, direct, [sample](Sampler& s) { Q_EMIT s.sampled(sample); });
 
     report(idle >= idleAfterSeconds ? SamplerStatus::idle() : SamplerStatus::tracking(name));
 }
@@ -238,14 +199,9 @@ Sampler::~Sampler()
 {
     m_shared->owner = nullptr;
     ++m_shared->generation;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->closing = true;
-        m_shared->wake.notify_all();
-    }
     if (m_thread) {
-        // A tick waiting for the main thread was released above; one in a
-        // platform read finishes it (each read is bounded) and stops.
+        // A tick in a platform read finishes it (each read is bounded); what
+        // it posts to the main thread is dropped there.
         m_thread->quit();
         m_thread->wait();
         delete m_thread;
@@ -275,8 +231,18 @@ void Sampler::stop()
         QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->halt(); }, Qt::QueuedConnection);
         m_running = false;
     }
-    if (onStatus)
-        onStatus(SamplerStatus::stopped());
+    Q_EMIT reported(SamplerStatus::stopped());
+}
+
+void Sampler::setPolicy(const SamplingPolicy& policy)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->policy = policy;
+}
+
+SamplingPolicy Sampler::policy() const
+{
+    return m_shared->currentPolicy();
 }
 
 void Sampler::tickSoon()

@@ -2,14 +2,13 @@
 
 #include "capture/PlatformReads.h"
 #include "capture/SamplerStatus.h"
+#include "capture/SamplingPolicy.h"
 #include "capture/WindowInfo.h"
 #include "common/Clock.h"
 #include "sessions/Sample.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QThread;
 
@@ -19,12 +18,12 @@ namespace daxo {
 // own: first 1 s after start(), then every 5 s. Each tick reports exactly one
 // status and, when the user may be observed, one sample before it.
 //
-// Create, configure, start and stop it on the main thread. The gate and the
-// allowed-application test are called on the main thread, synchronously for
-// the ticking thread; the main thread itself never waits for a tick.
-// onSample and onStatus are called on the main thread, in tick order, and
+// Create, configure, start and stop it on the main thread. What may be
+// sampled is a policy pushed to it when it changes, which each tick weighs
+// against the clock on the ticking thread: neither thread waits for the other.
+// sampled() and reported() are emitted on the main thread, in tick order, and
 // nothing from a tick that began before the latest start() or stop() is
-// delivered after it.
+// emitted after it.
 class Sampler : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +48,10 @@ public:
                      QObject* parent = nullptr);
     ~Sampler() override;
 
-    // Install these before start(); all are optional.
-    std::function<void(const Sample&)> onSample;
-    std::function<void(const SamplerStatus&)> onStatus;
-    // Whether the application may be sampled; false when not installed.
-    std::function<bool(const std::optional<QString>& bundleId, const QString& appName)> isTracked;
-    // A status that forbids sampling right now, or absent to go on.
-    std::function<std::optional<SamplerStatus>()> gate;
+    // Ticks from now on weigh this policy; until the first, the user counts
+    // as signed out.
+    void setPolicy(const SamplingPolicy& policy);
+    SamplingPolicy policy() const;
 
     // Restarts when running: reports stopped, then ticks 1 s later.
     void start();
@@ -63,13 +59,17 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
     // When running: a tick on the sampling thread now rather than at the end
-    // of the interval, which then starts over. For a change of what the gate
-    // says, so the status follows it at once.
+    // of the interval, which then starts over. For a change of the policy
+    // whose effect should show at once.
     void tickSoon();
 
     // One tick, run synchronously on the calling thread, which must be the
-    // sampler's own (the main thread). Callbacks are called directly.
+    // sampler's own (the main thread). Signals are emitted directly.
     void tick();
+
+Q_SIGNALS:
+    void sampled(const daxo::Sample& sample);
+    void reported(const daxo::SamplerStatus& status);
 
 private:
     struct Shared;

@@ -334,6 +334,37 @@ std::optional<TrackedApp> app(const std::optional<QString>& bundleId,
     return std::nullopt;
 }
 
+std::optional<TrackedApp> identify(const std::optional<QString>& bundleId,
+                                   const std::optional<QString>& appName,
+                                   const QList<TrackedApp>& customApps)
+{
+    const QString id = bundleId ? bundleId->toLower() : QString();
+    auto identifies = [&](const TrackedApp& candidate) {
+        if (bundleId) {
+            for (const QString& prefix : candidate.bundlePrefixes) {
+                // An empty prefix would claim every application.
+                if (!prefix.isEmpty() && id.startsWith(prefix.toLower()))
+                    return true;
+            }
+        }
+        return appName && appName->compare(candidate.name, Qt::CaseInsensitive) == 0;
+    };
+    for (const QList<TrackedApp>* list : {&kKnown, &customApps}) {
+        for (const TrackedApp& candidate : *list) {
+            if (identifies(candidate))
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isTracked(const std::optional<QString>& bundleId, const std::optional<QString>& appName,
+               const QSet<QString>& trackedNames, const QList<TrackedApp>& customApps)
+{
+    const auto app = identify(bundleId, appName, customApps);
+    return app && trackedNames.contains(app->name);
+}
+
 AppCategory category(const std::optional<QString>& bundleId,
                      const std::optional<QString>& appName)
 {

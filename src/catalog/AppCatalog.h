@@ -62,6 +62,15 @@ const QStringList& patientPortalLabels();
 // then the name, ignoring case.
 std::optional<TrackedApp> app(const std::optional<QString>& bundleId,
                               const std::optional<QString>& name);
+// The application as the user's choices know it: the first row of the table,
+// then of `customApps`, that a prefix of the id or the name (ignoring case)
+// identifies.
+std::optional<TrackedApp> identify(const std::optional<QString>& bundleId,
+                                   const std::optional<QString>& appName,
+                                   const QList<TrackedApp>& customApps);
+// May this application be sampled: the one identified is among `trackedNames`.
+bool isTracked(const std::optional<QString>& bundleId, const std::optional<QString>& appName,
+               const QSet<QString>& trackedNames, const QList<TrackedApp>& customApps);
 AppCategory category(const std::optional<QString>& bundleId,
                      const std::optional<QString>& appName);
 bool isBrowser(const std::optional<QString>& bundleId);

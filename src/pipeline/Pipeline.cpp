@@ -5,6 +5,7 @@
 #include "pipeline/Format.h"
 #include "pipeline/OpenSession.h"
 #include "pipeline/Processing.h"
+#include "pipeline/SettingsPolicy.h"
 #include "storage/SettingsModel.h"
 #include "storage/Store.h"
 
@@ -27,12 +28,12 @@ SessionBuilder::Config builderConfig()
 
 } // namespace
 
-Pipeline::Pipeline(Store& store, SettingsModel& settings, std::function<bool()> isSignedIn,
-                   PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent)
+Pipeline::Pipeline(Store& store, SettingsModel& settings, bool signedIn, PipelinePlatform platform,
+                   const Clock& clock, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)
-    , m_isSignedIn(std::move(isSignedIn))
+    , m_signedIn(signedIn)
     , m_clock(clock)
     , m_builder(builderConfig())
     , m_events(std::move(platform.events))
@@ -45,19 +46,22 @@ Pipeline::Pipeline(Store& store, SettingsModel& settings, std::function<bool()> 
     m_accessibilityGranted = m_accessibility->isGranted();
     m_matcher = Matcher(storedVocabulary(store), {}, platform.homeDirectory);
 
-    // The sampler calls these on the main thread, in tick order.
-    m_sampler->isTracked = [this](const std::optional<QString>& bundleId, const QString& appName) {
-        return m_settings.isTracked(bundleId, appName);
-    };
-    m_sampler->gate = [this] { return gate(); };
-    m_sampler->onSample = [this](const Sample& sample) { handle(sample); };
-    m_sampler->onStatus = [this](const SamplerStatus& status) { handle(status); };
+    connect(m_sampler.get(), &Sampler::sampled, this, qOverload<const Sample&>(&Pipeline::handle));
+    connect(m_sampler.get(), &Sampler::reported, this, qOverload<const SamplerStatus&>(&Pipeline::handle));
+    pushPolicy();
+    for (auto changed : {&SettingsModel::trackedAppNamesChanged, &SettingsModel::customAppsChanged,
+                         &SettingsModel::workHoursEnabledChanged, &SettingsModel::workDaysChanged,
+                         &SettingsModel::workStartMinutesChanged, &SettingsModel::workEndMinutesChanged})
+        connect(&m_settings, changed, this, &Pipeline::pushPolicy);
     m_events->handler = [this](SystemEvent event) { handle(event); };
     connect(m_accessibility.get(), &AccessibilitySupport::changed, this,
             [this] { publish(m_accessibilityGranted, m_accessibility->isGranted(), &Pipeline::accessibilityGrantedChanged); });
     // A pause that begins closes the open session now, and one that ends
     // shows what is in front now, not after the next interval.
-    connect(&m_settings, &SettingsModel::pausedUntilChanged, m_sampler.get(), &Sampler::tickSoon);
+    connect(&m_settings, &SettingsModel::pausedUntilChanged, this, [this] {
+        pushPolicy();
+        m_sampler->tickSoon();
+    });
     connect(m_refreshTimer.get(), &Timer::timeout, this, [this] {
         refresh();
         recordOpenSession();
@@ -74,16 +78,15 @@ Pipeline::~Pipeline()
     m_events->handler = nullptr;
 }
 
-std::optional<SamplerStatus> Pipeline::gate() const
+void Pipeline::setSignedIn(bool signedIn)
 {
-    if (!m_isSignedIn || !m_isSignedIn())
-        return SamplerStatus::signedOut();
-    const QDateTime now = m_clock.now();
-    if (const auto until = m_settings.pausedUntil(); until && *until > now)
-        return SamplerStatus::paused(*until);
-    if (!m_settings.isWithinWorkHours(now))
-        return SamplerStatus::outsideWorkHours();
-    return std::nullopt;
+    m_signedIn = signedIn;
+    pushPolicy();
+}
+
+void Pipeline::pushPolicy()
+{
+    m_sampler->setPolicy(samplingPolicy(m_settings, m_signedIn));
 }
 
 void Pipeline::start()

@@ -15,7 +15,6 @@
 
 #include <QObject>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,10 +49,10 @@ public:
     // Sessions whose write failed, kept to be written before the next one.
     static constexpr std::size_t maxUnsaved = 1000;
 
-    // `isSignedIn`: whether the credential store holds a refresh token (asked
-    // on the main thread before every tick). Nothing starts until start().
-    Pipeline(Store& store, SettingsModel& settings, std::function<bool()> isSignedIn,
-             PipelinePlatform platform, const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
+    // `signedIn`: whether the credential store holds a refresh token; the
+    // sampler samples only then. Nothing starts until start().
+    Pipeline(Store& store, SettingsModel& settings, bool signedIn, PipelinePlatform platform,
+             const Clock& clock, Scheduler& scheduler, QObject* parent = nullptr);
     ~Pipeline() override;
 
     const Matcher& matcher() const { return m_matcher; }
@@ -100,6 +99,8 @@ public:
     // work is shown. The open session ends as the previous account's; that
     // account's waiting parts stay stored for when it is back.
     void setAccount(const Account& email);
+    // Whether a refresh token is held now: told on every sign-in and sign-out.
+    void setSignedIn(bool signedIn);
 
     // What the sampler and the desktop report; called by them while started,
     // or directly by a replay.
@@ -149,7 +150,8 @@ Q_SIGNALS:
     void sleepFlushRequested();
 
 private:
-    std::optional<SamplerStatus> gate() const;
+    // Tells the sampler what the settings and the sign-in allow now.
+    void pushPolicy();
     void process(Session session);
     // Writes what a run decided: the parts it keeps, settled and folded; the
     // parts it drops; and `waiting`, written as parts that still wait unless
@@ -190,7 +192,7 @@ private:
 
     Store& m_store;
     SettingsModel& m_settings;
-    std::function<bool()> m_isSignedIn;
+    bool m_signedIn;
     const Clock& m_clock;
     SessionBuilder m_builder;
     std::shared_ptr<SystemEventSource> m_events;

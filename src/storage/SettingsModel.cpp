@@ -330,46 +330,20 @@ void SettingsModel::setLaunchAtLogin(bool enabled)
         Q_EMIT launchAtLoginChanged();
 }
 
-std::optional<TrackedApp> SettingsModel::identify(const std::optional<QString>& bundleId,
-                                                  const std::optional<QString>& appName) const
-{
-    const QString id = bundleId ? bundleId->toLower() : QString();
-    auto identifies = [&](const TrackedApp& candidate) {
-        if (bundleId) {
-            for (const QString& prefix : candidate.bundlePrefixes) {
-                // An empty prefix would claim every application.
-                if (!prefix.isEmpty() && id.startsWith(prefix.toLower()))
-                    return true;
-            }
-        }
-        return appName && appName->compare(candidate.name, Qt::CaseInsensitive) == 0;
-    };
-    for (const QList<TrackedApp>* list : {&AppCatalog::known(), &m_customApps}) {
-        for (const TrackedApp& candidate : *list) {
-            if (identifies(candidate))
-                return candidate;
-        }
-    }
-    return std::nullopt;
-}
-
 bool SettingsModel::isTracked(const std::optional<QString>& bundleId,
                               const std::optional<QString>& appName) const
 {
-    const auto app = identify(bundleId, appName);
-    return app && m_trackedAppNames.contains(app->name);
+    return AppCatalog::isTracked(bundleId, appName, m_trackedAppNames, m_customApps);
 }
 
 bool SettingsModel::isWithinWorkHours(const QDateTime& moment) const
 {
-    if (!m_workHoursEnabled)
-        return true;
-    const QDateTime local = moment.toLocalTime();
-    const int weekday = local.date().dayOfWeek() % 7 + 1; // Qt counts Monday 1 ... Sunday 7
-    if (!m_workDays.contains(weekday))
-        return false;
-    const int minutes = local.time().hour() * 60 + local.time().minute();
-    return minutes >= m_workStartMinutes && minutes < m_workEndMinutes;
+    return daxo::isWithinWorkHours(workHours(), moment);
+}
+
+WorkSchedule SettingsModel::workHours() const
+{
+    return {m_workHoursEnabled, m_workDays, m_workStartMinutes, m_workEndMinutes};
 }
 
 bool SettingsModel::isPaused() const
@@ -379,7 +353,7 @@ bool SettingsModel::isPaused() const
 
 void SettingsModel::addCustomApp(const QString& name, const QString& bundleId)
 {
-    if (!identify(bundleId, name)) {
+    if (!AppCatalog::identify(bundleId, name, m_customApps)) {
         TrackedApp app;
         app.name = name;
         app.bundlePrefixes = {bundleId};

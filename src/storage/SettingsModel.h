@@ -2,6 +2,7 @@
 
 #include "catalog/AppCatalog.h"
 #include "common/Clock.h"
+#include "common/WorkSchedule.h"
 #include "storage/LoginItem.h"
 
 #include <QDateTime>
@@ -89,6 +90,7 @@ public:
                    const std::optional<QString>& appName) const;
     // Whether the moment falls within the work hours, in local time.
     bool isWithinWorkHours(const QDateTime& moment) const;
+    WorkSchedule workHours() const;
     bool isPaused() const;
     // Tracks the application, adding it as a custom app unless a catalog or
     // custom app is already identified by the id or the name.
@@ -112,8 +114,6 @@ Q_SIGNALS:
 private:
     void load();
     void store(const QString& key, const std::optional<QVariant>& value);
-    std::optional<TrackedApp> identify(const std::optional<QString>& bundleId,
-                                       const std::optional<QString>& appName) const;
 
     std::unique_ptr<QSettings> m_settings;
     LoginItem m_loginItem;

@@ -63,6 +63,40 @@ struct FakeProcesses : ProcessArgumentsSource {
 
 using Event = std::variant<Sample, SamplerStatus>;
 
+// Blocks the main thread until a running sampler's first tick has read the
+// window and posted what it found; false when no tick came.
+bool blockPastTheFirstTick(const FakeDesktop& desktop)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (desktop.probeCalls == 0 && elapsed.elapsed() < 5000)
+        QThread::msleep(10);
+    QThread::msleep(200);
+    return desktop.probeCalls > 0;
+}
+
+// Signed in, with these applications allowed.
+SamplingPolicy tracking(const QSet<QString>& names)
+{
+    SamplingPolicy policy;
+    policy.signedIn = true;
+    policy.trackedAppNames = names;
+    return policy;
+}
+
+// Signed in, with every application the tests put in front allowed, whatever
+// the catalog calls it.
+SamplingPolicy allowingAll()
+{
+    SamplingPolicy policy = tracking({});
+    policy.customApps = {TrackedApp{QStringLiteral("Terminal"), {QStringLiteral("xterm")}},
+                         TrackedApp{QStringLiteral("Slack"), {QStringLiteral("slack")}},
+                         TrackedApp{QStringLiteral("Google Meet"), {QStringLiteral("chrome-kjgfgldnnfoeklkmfkjfagphfepbbdan")}}};
+    for (const TrackedApp& app : AppCatalog::known() + policy.customApps)
+        policy.trackedAppNames.insert(app.name);
+    return policy;
+}
+
 class SamplerTick : public ::testing::Test {
 protected:
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
@@ -71,19 +105,15 @@ protected:
     ManualClock clock;
     Sampler sampler{{desktop, desktop, desktop, desktop, recent, processes}, clock};
     std::vector<Event> events;
-    std::vector<std::pair<std::optional<QString>, QString>> trackedAsked;
 
     void SetUp() override
     {
         desktop->front = FrontApplication{QStringLiteral("Firefox"), QStringLiteral("firefox"), 4242};
         desktop->window = AXWindowInfo{QStringLiteral("Plan – Mozilla Firefox"), std::nullopt, false,
                                        QStringLiteral("https://example.com/plan")};
-        sampler.onSample = [this](const Sample& s) { events.emplace_back(s); };
-        sampler.onStatus = [this](const SamplerStatus& s) { events.emplace_back(s); };
-        sampler.isTracked = [this](const std::optional<QString>& bundleId, const QString& name) {
-            trackedAsked.emplace_back(bundleId, name);
-            return true;
-        };
+        QObject::connect(&sampler, &Sampler::sampled, [this](const Sample& s) { events.emplace_back(s); });
+        QObject::connect(&sampler, &Sampler::reported, [this](const SamplerStatus& s) { events.emplace_back(s); });
+        sampler.setPolicy(allowingAll());
     }
 
     // The single status of one tick, and its sample if it made one.
@@ -104,22 +134,41 @@ protected:
 TEST_F(SamplerTick, GateStatusEndsTheTickBeforeAnyDesktopRead)
 {
     const QDateTime until = addSeconds(clock.now(), 600);
-    for (const SamplerStatus& gated : {SamplerStatus::signedOut(), SamplerStatus::paused(until),
-                                       SamplerStatus::outsideWorkHours(), SamplerStatus::stopped()}) {
-        sampler.gate = [gated] { return std::optional(gated); };
+    SamplingPolicy signedOut = allowingAll();
+    signedOut.signedIn = false;
+    SamplingPolicy paused = allowingAll();
+    paused.pausedUntil = until;
+    SamplingPolicy afterHours = allowingAll();
+    afterHours.workHours = {true, {}, 0, 1440};
+    for (const auto& [policy, gated] : std::vector<std::pair<SamplingPolicy, SamplerStatus>>{
+             {SamplingPolicy(), SamplerStatus::signedOut()},
+             {signedOut, SamplerStatus::signedOut()},
+             {paused, SamplerStatus::paused(until)},
+             {afterHours, SamplerStatus::outsideWorkHours()}}) {
+        sampler.setPolicy(policy);
         desktop->trusted = false;   // would say needsAccessibility if read
         const auto [status, sample] = tickOnce();
         EXPECT_EQ(status, gated) << samplerStatusWord(gated.kind).toStdString();
         EXPECT_FALSE(sample);
     }
-    EXPECT_TRUE(trackedAsked.empty());
     EXPECT_EQ(desktop->probeCalls, 0);
 }
 
-TEST_F(SamplerTick, AbsentGateLetsTheTickGoOn)
+TEST_F(SamplerTick, PolicyIsWeighedAgainstTheClockAtEachTick)
 {
-    sampler.gate = [] { return std::optional<SamplerStatus>(); };
-    EXPECT_EQ(tickOnce().first, SamplerStatus::tracking("Firefox"));
+    // Nobody pushes anything when a pause or the work hours end: the next
+    // tick sees it.
+    SamplingPolicy policy = allowingAll();
+    policy.pausedUntil = addSeconds(clock.now(), 10);
+    const QDateTime local = clock.now().toLocalTime();
+    const int minute = local.time().hour() * 60 + local.time().minute();
+    policy.workHours = {true, {local.date().dayOfWeek() % 7 + 1}, 0, minute + 1};
+    sampler.setPolicy(policy);
+    EXPECT_EQ(tickOnce().first, SamplerStatus::paused(*policy.pausedUntil));
+    clock.advance(10);
+    EXPECT_EQ(tickOnce().first, SamplerStatus::tracking("Firefox")) << "a pause ends at its end";
+    clock.advance(60);
+    EXPECT_EQ(tickOnce().first, SamplerStatus::outsideWorkHours());
 }
 
 TEST_F(SamplerTick, UntrustedReportsNeedsAccessibilityEvenForAnAllowedApp)
@@ -128,7 +177,6 @@ TEST_F(SamplerTick, UntrustedReportsNeedsAccessibilityEvenForAnAllowedApp)
     const auto [status, sample] = tickOnce();
     EXPECT_EQ(status, SamplerStatus::needsAccessibility());
     EXPECT_FALSE(sample);
-    EXPECT_TRUE(trackedAsked.empty());
 }
 
 TEST_F(SamplerTick, NothingUsableInFrontIsIdleWithoutSample)
@@ -147,29 +195,22 @@ TEST_F(SamplerTick, NothingUsableInFrontIsIdleWithoutSample)
         EXPECT_EQ(status, SamplerStatus::idle());
         EXPECT_FALSE(sample);
     }
-    EXPECT_TRUE(trackedAsked.empty());
     EXPECT_EQ(desktop->probeCalls, 0);
 }
 
 TEST_F(SamplerTick, AppNotAllowedIsReportedByNameAndItsWindowIsNotRead)
 {
     desktop->front = FrontApplication{QStringLiteral("Terminal"), std::nullopt, 77};
-    sampler.isTracked = [this](const std::optional<QString>& b, const QString& n) {
-        trackedAsked.emplace_back(b, n);
-        return false;
-    };
+    sampler.setPolicy(tracking({QStringLiteral("Firefox")}));
     const auto [status, sample] = tickOnce();
     EXPECT_EQ(status, SamplerStatus::appNotTracked("Terminal"));
     EXPECT_FALSE(sample);
-    ASSERT_EQ(trackedAsked.size(), 1u);
-    EXPECT_EQ(trackedAsked[0].first, std::nullopt);
-    EXPECT_EQ(trackedAsked[0].second, "Terminal");
     EXPECT_EQ(desktop->probeCalls, 0);
 }
 
-TEST_F(SamplerTick, WithoutAllowedApplicationTestNothingIsTracked)
+TEST_F(SamplerTick, WithoutAllowedApplicationsNothingIsTracked)
 {
-    sampler.isTracked = nullptr;
+    sampler.setPolicy(tracking({}));
     EXPECT_EQ(tickOnce().first, SamplerStatus::appNotTracked("Firefox"));
 }
 
@@ -467,25 +508,14 @@ TEST(LinuxWindowProbe, WindowSystemForTitleAndFullScreenTreeForDocumentAndAddres
 class SamplerRunning : public SamplerTick {
 protected:
     std::vector<bool> deliveredOnMain;
-    std::atomic<int> closuresOffMain = 0;
 
     void SetUp() override
     {
         SamplerTick::SetUp();
-        sampler.onStatus = [this](const SamplerStatus& s) {
-            deliveredOnMain.push_back(QThread::currentThread() == qApp->thread());
-            events.emplace_back(s);
-        };
-        sampler.gate = [this] {
-            if (QThread::currentThread() != qApp->thread())
-                ++closuresOffMain;
-            return std::optional<SamplerStatus>();
-        };
-        sampler.isTracked = [this](const std::optional<QString>&, const QString&) {
-            if (QThread::currentThread() != qApp->thread())
-                ++closuresOffMain;
-            return true;
-        };
+        QObject::connect(&sampler, &Sampler::sampled,
+                         [this] { deliveredOnMain.push_back(QThread::currentThread() == qApp->thread()); });
+        QObject::connect(&sampler, &Sampler::reported,
+                         [this] { deliveredOnMain.push_back(QThread::currentThread() == qApp->thread()); });
     }
 
     // Runs the main event loop until `n` statuses arrived or `msecs` passed.
@@ -508,7 +538,7 @@ protected:
     }
 };
 
-TEST_F(SamplerRunning, FirstTickOneSecondAfterStartWithClosuresOnTheMainThread)
+TEST_F(SamplerRunning, FirstTickOneSecondAfterStartDeliveredOnTheMainThread)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -523,7 +553,7 @@ TEST_F(SamplerRunning, FirstTickOneSecondAfterStartWithClosuresOnTheMainThread)
     EXPECT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
     ASSERT_EQ(events.size(), 3u);
     EXPECT_TRUE(std::holds_alternative<Sample>(events[1])) << "the sample comes before its status";
-    EXPECT_EQ(closuresOffMain, 0);
+    EXPECT_EQ(deliveredOnMain.size(), 3u);
     for (bool onMain : deliveredOnMain)
         EXPECT_TRUE(onMain);
 
@@ -572,38 +602,57 @@ TEST_F(SamplerRunning, TickSoonTicksWithoutWaitingForTheIntervalAndOnlyWhileRunn
 
 TEST_F(SamplerRunning, TickCutShortByStopDeliversNothing)
 {
-    // A gate that stops the sampler while the tick waits for it: the tick
-    // must not deliver anything after the stopped status.
-    sampler.gate = [this] {
-        sampler.stop();
-        return std::optional<SamplerStatus>();
-    };
+    // The first tick posts its sample and status while the main thread is
+    // busy; the stop that the main thread makes before it gets to them wins.
     sampler.start();
-    waitForStatuses(2, 3000ms);
+    ASSERT_TRUE(blockPastTheFirstTick(*desktop));
+    sampler.stop();
     test::settle(300ms);
     EXPECT_EQ(statuses(), (std::vector{SamplerStatus::stopped(), SamplerStatus::stopped()}));
     EXPECT_EQ(events.size(), 2u);
 }
 
-TEST(SamplerLifetime, DestroyedWhileATickWaitsForTheMainThread)
+TEST_F(SamplerRunning, PushedPolicyTakesEffectAtTheNextTick)
+{
+    sampler.start();
+    waitForStatuses(2, 3000ms);
+    ASSERT_EQ(statuses().back(), SamplerStatus::tracking("Firefox"));
+
+    const QDateTime until = addSeconds(clock.now(), 3600);
+    SamplingPolicy paused = allowingAll();
+    paused.pausedUntil = until;
+    sampler.setPolicy(paused);
+    sampler.tickSoon();
+    waitForStatuses(3, 4000ms);
+    ASSERT_EQ(statusCount(), 3u);
+    EXPECT_EQ(statuses().back(), SamplerStatus::paused(until));
+
+    sampler.setPolicy(tracking({QStringLiteral("Chromium")}));
+    sampler.tickSoon();
+    waitForStatuses(4, 4000ms);
+    ASSERT_EQ(statusCount(), 4u);
+    EXPECT_EQ(statuses().back(), SamplerStatus::appNotTracked("Firefox"));
+    EXPECT_EQ(sampler.policy().trackedAppNames, QSet<QString>{QStringLiteral("Chromium")});
+}
+
+TEST(SamplerLifetime, DestroyedWithDeliveriesOnTheirWay)
 {
     auto desktop = std::make_shared<FakeDesktop>();
+    desktop->front = FrontApplication{QStringLiteral("Firefox"), QStringLiteral("firefox"), 4242};
     auto sampler = std::make_unique<Sampler>(Sampler::Platform{desktop, desktop, desktop, desktop});
-    std::atomic<int> gateCalls = 0;
-    sampler->gate = [&] {
-        ++gateCalls;
-        return std::optional<SamplerStatus>();
-    };
+    sampler->setPolicy(allowingAll());
+    int delivered = 0;
+    QObject::connect(sampler.get(), &Sampler::sampled, [&] { ++delivered; });
     sampler->start();
-    // Block the main thread past the first tick, so the tick is waiting for
-    // the gate when the sampler goes away.
-    QThread::msleep(1400);
+    // Block the main thread past the first tick, so that its sample and
+    // status wait in the main thread's queue when the sampler goes away.
+    ASSERT_TRUE(blockPastTheFirstTick(*desktop));
     QElapsedTimer elapsed;
     elapsed.start();
     sampler.reset();
     EXPECT_LT(elapsed.elapsed(), 1000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(gateCalls, 0);
+    EXPECT_EQ(delivered, 0);
 }
 
 } // namespace

@@ -264,9 +264,12 @@ TEST_F(X11Layer, SamplerTickOnARealWindow)
     Sampler sampler(platformOf(desktop));
     std::vector<Sample> samples;
     std::vector<SamplerStatus> statuses;
-    sampler.onSample = [&](const Sample& s) { samples.push_back(s); };
-    sampler.onStatus = [&](const SamplerStatus& s) { statuses.push_back(s); };
-    sampler.isTracked = [](const std::optional<QString>& bundleId, const QString&) { return bundleId == "firefox"; };
+    QObject::connect(&sampler, &Sampler::sampled, [&](const Sample& s) { samples.push_back(s); });
+    QObject::connect(&sampler, &Sampler::reported, [&](const SamplerStatus& s) { statuses.push_back(s); });
+    SamplingPolicy policy;
+    policy.signedIn = true;
+    policy.trackedAppNames = {QStringLiteral("Firefox")};
+    sampler.setPolicy(policy);
 
     FixtureWindow fixture({"--wm-class", "firefox,Firefox", "--title", "Plan – Mozilla Firefox"});
     ASSERT_TRUE(fixture.activate());
@@ -389,9 +392,12 @@ TEST_F(X11Layer, OwnWindowInFrontIsIdle)
     Sampler sampler(platformOf(desktop));
     std::vector<SamplerStatus> statuses;
     int samples = 0;
-    sampler.onSample = [&](const Sample&) { ++samples; };
-    sampler.onStatus = [&](const SamplerStatus& s) { statuses.push_back(s); };
-    sampler.isTracked = [](const std::optional<QString>&, const QString&) { return true; };
+    QObject::connect(&sampler, &Sampler::sampled, [&](const Sample&) { ++samples; });
+    QObject::connect(&sampler, &Sampler::reported, [&](const SamplerStatus& s) { statuses.push_back(s); });
+    SamplingPolicy policy;
+    policy.signedIn = true;
+    policy.trackedAppNames = {QStringLiteral("Firefox")};
+    sampler.setPolicy(policy);
 
     OwnWindow own;
     ASSERT_TRUE(test::waitUntil([&] { return test::runTool("xdotool", {"windowactivate", "--sync", QString::number(own.window)}); }));

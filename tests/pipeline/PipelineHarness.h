@@ -65,7 +65,7 @@ inline PipelineHarness::PipelineHarness(std::optional<QString> databasePath)
     PipelinePlatform platform = PipelinePlatform::inert();
     platform.events = events;
     platform.accessibility = access;
-    pipeline = std::make_unique<Pipeline>(*store, *settings, [] { return true; }, std::move(platform), clock,
+    pipeline = std::make_unique<Pipeline>(*store, *settings, true, std::move(platform), clock,
                                           scheduler);
 }
 

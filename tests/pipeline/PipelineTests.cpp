@@ -3,6 +3,7 @@
 #include "PipelineHarness.h"
 
 #include "capture/SystemEventSource.h"
+#include "pipeline/SettingsPolicy.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -343,6 +344,30 @@ TEST_F(PipelineTest, StartPurgesRefreshesEveryMinuteAndStopClosesTheSession)
     EXPECT_EQ(p().status(), SamplerStatus::stopped());
     EXPECT_EQ(store->counts().sessions, 2);
     EXPECT_FALSE(scheduler.untilNext());
+}
+
+TEST_F(PipelineTest, TellsTheSamplerEveryChangeOfWhatMayBeSampled)
+{
+    const auto pushed = [&](bool signedIn) { return p().sampler().policy() == samplingPolicy(*settings, signedIn); };
+    EXPECT_TRUE(pushed(true));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"tracked applications", [&] { settings->setTrackedAppNames({QStringLiteral("Inkscape")}); }},
+        {"custom applications", [&] { settings->addCustomApp(QStringLiteral("Tool"), QStringLiteral("org.example.tool")); }},
+        {"work hours on", [&] { settings->setWorkHoursEnabled(true); }},
+        {"work days", [&] { settings->setWorkDays({2}); }},
+        {"work start", [&] { settings->setWorkStartMinutes(540); }},
+        {"work end", [&] { settings->setWorkEndMinutes(600); }},
+        {"a pause", [&] { settings->setPausedUntil(clock.now().addSecs(600)); }},
+    };
+    for (const auto& [what, change] : changes) {
+        const SamplingPolicy before = p().sampler().policy();
+        change();
+        EXPECT_NE(p().sampler().policy(), before) << what;
+        EXPECT_TRUE(pushed(true)) << what;
+    }
+    p().setSignedIn(false);
+    EXPECT_TRUE(pushed(false));
+    EXPECT_EQ(sampling::gate(p().sampler().policy(), clock.now()), SamplerStatus::signedOut());
 }
 
 } // namespace

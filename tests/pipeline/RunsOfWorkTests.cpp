@@ -119,7 +119,7 @@ TEST_F(RunsOfWork, WaitingPartsOutliveTheProcessAndJoinTheirRunAfterARestart)
     pipeline.reset();
     const QString path = store->path();
     store = std::make_unique<Store>(path, clock);
-    pipeline = std::make_unique<Pipeline>(*store, *settings, [] { return true; }, PipelinePlatform::inert(),
+    pipeline = std::make_unique<Pipeline>(*store, *settings, true, PipelinePlatform::inert(),
                                           clock, scheduler);
     clock.advance(60);
     work(draw, QStringLiteral("plan.odg"), planPath, std::nullopt, 60);

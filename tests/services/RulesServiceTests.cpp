@@ -70,7 +70,7 @@ TEST_F(RulesServiceTest, ARuleMadeOfflineWaitsInTheDatabaseAndReachesTheServiceO
     waitForTask(rules.assign(weather, smith));
     EXPECT_EQ(rules.pending(), QList<MatcherRule>{made});
     {
-        Pipeline restarted{store, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+        Pipeline restarted{store, settings, true, PipelinePlatform::inert(), clock, scheduler};
         RulesService restartedRules{store, api, restarted};
         EXPECT_EQ(restartedRules.pending(), QList<MatcherRule>{made});
         EXPECT_TRUE(restarted.matcher().rules().contains(made));
@@ -110,7 +110,7 @@ TEST_F(RulesServiceTest, ARuleTheServiceTookBeforeACrashIsNotSentAgain)
     lost.uuid = QStringLiteral("0A6F1B0C-1111-4222-8333-444455556666");
     lost.updatedAt.reset();
     store.setValue(toJson(QList<MatcherRule>{lost}), QStringLiteral("ruleOutbox"));
-    Pipeline restarted{store, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+    Pipeline restarted{store, settings, true, PipelinePlatform::inert(), clock, scheduler};
     RulesService restartedRules{store, api, restarted};
     ASSERT_EQ(restartedRules.pending(), QList<MatcherRule>{lost});
     waitForTask(restartedRules.sync());

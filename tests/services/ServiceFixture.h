@@ -73,7 +73,7 @@ protected:
 
     Store store{databasePath(), clock};
     SettingsModel settings{settingsPath(), LoginItem(settingsPath() + QStringLiteral(".desktop")), clock};
-    Pipeline pipeline{store, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+    Pipeline pipeline{store, settings, true, PipelinePlatform::inert(), clock, scheduler};
 
 private:
     QString settingsPath() const { return databasePath() + QStringLiteral(".ini"); }

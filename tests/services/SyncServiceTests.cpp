@@ -47,7 +47,7 @@ TEST_F(SyncServiceTest, ASyncInstallsEverythingAndMatchesEarlierWorkAgain)
     EXPECT_EQ(store.sessions(QDateTime::fromSecsSinceEpoch(0)).value(0).folderUuid, QStringLiteral("F-HARBOR"));
 
     // A new service over the same database starts from the cache.
-    Pipeline reopened{store, settings, [] { return true; }, PipelinePlatform::inert(), clock, scheduler};
+    Pipeline reopened{store, settings, true, PipelinePlatform::inert(), clock, scheduler};
     RulesService laterRules{store, api, reopened};
     SyncService later{api, reopened, laterRules, keychain, scheduler, clock};
     EXPECT_EQ(later.projects(), sync.projects());

@@ -60,7 +60,7 @@ std::unique_ptr<daxo::Pipeline> makePipeline(daxo::Store& store, daxo::SettingsM
     // Windows are matched as the application on this computer would.
     daxo::PipelinePlatform platform = daxo::PipelinePlatform::inert();
     platform.homeDirectory = QDir::homePath();
-    auto pipeline = std::make_unique<daxo::Pipeline>(store, settings, [] { return true; }, std::move(platform),
+    auto pipeline = std::make_unique<daxo::Pipeline>(store, settings, true, std::move(platform),
                                                      clock, scheduler);
     pipeline->setAccount(account);
     return pipeline;

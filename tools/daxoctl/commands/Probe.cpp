@@ -8,7 +8,7 @@
 #include "capture/Sampler.h"
 #include "capture/gnome/GnomeDesktop.h"
 #include "common/TerminationSignals.h"
-#include "storage/SettingsModel.h"
+#include "pipeline/SettingsPolicy.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -120,7 +120,6 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::received, qApp, &QCoreApplication::quit);
 
-    SettingsModel& settings = context.settings();
     const DesktopKind desktop = currentDesktopKind();
     // DAXO's GNOME Shell extension answers the holder of this name; it is
     // released when the probe ends.
@@ -133,19 +132,10 @@ int run(daxoctl::Context& context, const QStringList& arguments)
     Sampler sampler(platform);
 
     Tick tick;
-    sampler.onSample = [&](const Sample& s) { tick.sample = s; };
-    sampler.onStatus = [&](const SamplerStatus& s) { tick.status = s; };
-    sampler.isTracked = [&](const std::optional<QString>& bundleId, const QString& name) {
-        return settings.isTracked(bundleId, name);
-    };
-    sampler.gate = [&]() -> std::optional<SamplerStatus> {
-        const QDateTime now = SystemClock::instance().now();
-        if (const auto until = settings.pausedUntil(); until && *until > now)
-            return SamplerStatus::paused(*until);
-        if (!settings.isWithinWorkHours(now))
-            return SamplerStatus::outsideWorkHours();
-        return std::nullopt;
-    };
+    QObject::connect(&sampler, &Sampler::sampled, [&](const Sample& s) { tick.sample = s; });
+    QObject::connect(&sampler, &Sampler::reported, [&](const SamplerStatus& s) { tick.status = s; });
+    // Counted as signed in: the probe leaves the sign-in gate out.
+    sampler.setPolicy(samplingPolicy(context.settings(), true));
 
     const auto probeOnce = [&] {
         tick = {};
