@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace daxo;
@@ -74,14 +75,14 @@ void closePanel(PanelWindow& panel)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The first opening of a panel made at start: its window does not exist yet.
-void BM_FirstOpen(benchmark::State& state)
+// Opens a panel made anew each time, as `prepare` leaves it: its window does
+// not exist yet. Making, closing and deleting it are not timed.
+void measureFirstOpenings(benchmark::State& state, const std::function<void(PanelWindow&)>& prepare)
 {
-    const PanelContent content = panelContent(fullDay());
     for (auto _ : state) {
         state.PauseTiming();
         auto panel = std::make_unique<PanelWindow>();
-        panel->view()->setContent(content);
+        prepare(*panel);
         PaintCounter counter;
         panel->view()->installEventFilter(&counter);
         state.ResumeTiming();
@@ -93,32 +94,9 @@ void BM_FirstOpen(benchmark::State& state)
     }
 }
 
-// The first opening as the shell makes it: the panel made at start shows the
-// setup prompt and is filled in with the day as it opens.
-void BM_FirstOpenFilledIn(benchmark::State& state)
+// Opens `panel` again and again after a first opening; closing it is not timed.
+void measureOpenings(benchmark::State& state, PanelWindow& panel)
 {
-    const PanelContent content = panelContent(fullDay());
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto panel = std::make_unique<PanelWindow>();
-        PanelWindow* opened = panel.get();
-        QObject::connect(opened, &PanelWindow::aboutToShow, [&] { opened->view()->setContent(content); });
-        PaintCounter counter;
-        panel->view()->installEventFilter(&counter);
-        state.ResumeTiming();
-        openAndPaint(*panel, counter);
-        state.PauseTiming();
-        closePanel(*panel);
-        panel.reset();
-        state.ResumeTiming();
-    }
-}
-
-// Every later opening.
-void BM_OpenAgain(benchmark::State& state)
-{
-    PanelWindow panel;
-    panel.view()->setContent(panelContent(fullDay()));
     PaintCounter counter;
     panel.view()->installEventFilter(&counter);
     openAndPaint(panel, counter);
@@ -129,6 +107,31 @@ void BM_OpenAgain(benchmark::State& state)
         closePanel(panel);
         state.ResumeTiming();
     }
+}
+
+// The first opening of a panel made at start.
+void BM_FirstOpen(benchmark::State& state)
+{
+    const PanelContent content = panelContent(fullDay());
+    measureFirstOpenings(state, [&](PanelWindow& panel) { panel.view()->setContent(content); });
+}
+
+// The first opening as the shell makes it: the panel made at start shows the
+// setup prompt and is filled in with the day as it opens.
+void BM_FirstOpenFilledIn(benchmark::State& state)
+{
+    const PanelContent content = panelContent(fullDay());
+    measureFirstOpenings(state, [&](PanelWindow& panel) {
+        QObject::connect(&panel, &PanelWindow::aboutToShow, [&] { panel.view()->setContent(content); });
+    });
+}
+
+// Every later opening.
+void BM_OpenAgain(benchmark::State& state)
+{
+    PanelWindow panel;
+    panel.view()->setContent(panelContent(fullDay()));
+    measureOpenings(state, panel);
 }
 
 // A later opening after the day moved on: the shell fills the panel in as it
@@ -145,16 +148,7 @@ void BM_OpenAgainAMinuteLater(benchmark::State& state)
         panel.view()->setContent(contents[next]);
         next = 1 - next;
     });
-    PaintCounter counter;
-    panel.view()->installEventFilter(&counter);
-    openAndPaint(panel, counter);
-    closePanel(panel);
-    for (auto _ : state) {
-        openAndPaint(panel, counter);
-        state.PauseTiming();
-        closePanel(panel);
-        state.ResumeTiming();
-    }
+    measureOpenings(state, panel);
 }
 
 } // namespace

@@ -27,6 +27,17 @@ protected:
         pipeline->update(studioRules());
     }
     Pipeline& p() { return *pipeline; }
+    // A session older than the 14 days kept, for the purge to remove.
+    Session insertSessionPastRetention()
+    {
+        Session old;
+        old.id = QStringLiteral("old");
+        old.appName = firefox;
+        old.startedAt = clock.now().addDays(-15);
+        old.endedAt = old.startedAt.addSecs(600);
+        store->insert(old);
+        return old;
+    }
     // Runs SQL on the file through a connection of its own.
     void sql(const char* statement)
     {
@@ -173,13 +184,7 @@ TEST_F(PipelineTest, AFailedWriteKeepsTheSessionWholeAndWritesItBeforeTheNext)
 
 TEST_F(PipelineTest, FailedDeletesCacheWritesAndPurgesAreTheLastError)
 {
-    // An old session for the purge to remove.
-    Session old;
-    old.id = QStringLiteral("old");
-    old.appName = firefox;
-    old.startedAt = clock.now().addDays(-15);
-    old.endedAt = old.startedAt.addSecs(600);
-    store->insert(old);
+    insertSessionPastRetention();
     ASSERT_EQ(p().lastError(), std::nullopt);
 
     // Each time the database refuses one kind of write, as a damaged file
@@ -318,12 +323,7 @@ TEST(PipelineRulesGone, ARuleThatNowNamesAnotherProjectMovesItsWork)
 
 TEST_F(PipelineTest, StartPurgesRefreshesEveryMinuteAndStopClosesTheSession)
 {
-    Session old;
-    old.id = QStringLiteral("old");
-    old.appName = firefox;
-    old.startedAt = clock.now().addDays(-15);
-    old.endedAt = old.startedAt.addSecs(600);
-    store->insert(old);
+    const Session old = insertSessionPastRetention();
     p().start();
     EXPECT_EQ(store->counts().sessions, 0);
     EXPECT_TRUE(p().isStarted());

@@ -53,10 +53,16 @@ def stored_ids(path):
 
 def replay(daxoctl, part, db, out_path, kill_after=None):
     """Runs one replay; returns (killed while running, exit code)."""
+    env = dict(os.environ)
+    # A run that may be killed checks no leaks: a kill during the check at its
+    # exit leaves a torn report of the sanitized build, and a killed run has
+    # none to give. The runs left whole still check.
+    if kill_after is not None and "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     with open(out_path, "wb") as out:
         process = subprocess.Popen(
             [daxoctl, "replay", part, "--db", db, "--vocabulary", os.path.join(HERE, "vocabulary.json")],
-            stdout=out, stderr=subprocess.PIPE)
+            stdout=out, stderr=subprocess.PIPE, env=env)
         if kill_after is None:
             _, err = process.communicate(timeout=60)
             if process.returncode != 0:
